@@ -44,8 +44,5 @@ std::optional<CivilDate> parseDateKey(std::string_view text) {
 
 bool isValidDateKey(std::string_view text) { return parseDateKey(text).has_value(); }
 
-bool isValidDateKey(const Json& value) {
-    return value.is_string() && isValidDateKey(std::string_view(value.get_ref<const std::string&>()));
-}
 
 } // namespace wt

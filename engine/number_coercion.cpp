@@ -8,10 +8,6 @@ double nonNegativeOr(double value, double fallback) {
     return std::isfinite(value) && value >= 0 ? value : fallback;
 }
 
-double nonNegativeOr(const Json& value, double fallback) {
-    return value.is_number() ? nonNegativeOr(value.get<double>(), fallback) : fallback;
-}
-
 double roundHalfUp(double value) {
     if (!std::isfinite(value)) {
         return value;

@@ -1,0 +1,45 @@
+#include "engine/rest_dates.hpp"
+
+#include "engine/date_key.hpp"
+
+#include <algorithm>
+#include <utility>
+
+namespace wt {
+
+RestDates::RestDates(std::vector<std::string> keys) : m_keys(std::move(keys)) { rebuildIndex(); }
+
+bool RestDates::contains(CivilDate date) const {
+    return std::binary_search(m_sortedDays.begin(), m_sortedDays.end(), daysFromCivil(date));
+}
+
+bool RestDates::contains(std::string_view dateKey) const {
+    const auto date = parseDateKey(dateKey);
+    return date && contains(*date);
+}
+
+void RestDates::push_back(std::string key) {
+    if (const auto date = parseDateKey(key)) {
+        const std::int64_t day = daysFromCivil(*date);
+        m_sortedDays.insert(std::upper_bound(m_sortedDays.begin(), m_sortedDays.end(), day), day);
+    }
+    m_keys.push_back(std::move(key));
+}
+
+void RestDates::erase(std::string_view key) {
+    std::erase(m_keys, key);
+    rebuildIndex();
+}
+
+void RestDates::rebuildIndex() {
+    m_sortedDays.clear();
+    m_sortedDays.reserve(m_keys.size());
+    for (const std::string& key : m_keys) {
+        if (const auto date = parseDateKey(key)) {
+            m_sortedDays.push_back(daysFromCivil(*date));
+        }
+    }
+    std::sort(m_sortedDays.begin(), m_sortedDays.end());
+}
+
+} // namespace wt
