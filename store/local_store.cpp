@@ -1,0 +1,118 @@
+#include "store/local_store.hpp"
+
+#include "store/sql_transaction.hpp"
+#include "store/store_error.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <optional>
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+namespace wt {
+
+namespace {
+
+constexpr std::array<std::string_view, 1> schemaSteps = {
+    "CREATE TABLE entries (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);",
+};
+
+// Makes the folder (owner only) and an empty file (owner only) when missing; SQLite gives its
+// journal files the mode of the database file.
+Result<Ok, sql::SqlError> prepareFile(const std::filesystem::path& file) {
+    const auto folder = file.parent_path();
+    std::error_code error;
+    if (!folder.empty() && !std::filesystem::exists(folder, error)) {
+        std::filesystem::create_directories(folder, error);
+        if (error) return Unexpected{sql::SqlError{sql::SqlCode::cantOpen, folder.string() + ": " + error.message()}};
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all, error);
+    }
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd >= 0) {
+        ::close(fd);
+    } else if (errno != EEXIST) {
+        return Unexpected{sql::SqlError{sql::SqlCode::cantOpen, file.string() + ": " + std::strerror(errno)}};
+    }
+    return Ok{};
+}
+
+[[noreturn]] void raise(const sql::SqlError& error) { throw StoreWriteError(error.message); }
+
+} // namespace
+
+Result<std::unique_ptr<LocalStore>, sql::SqlError> LocalStore::open(const std::filesystem::path& file,
+                                                                     const sql::DatabaseOptions& options) {
+    if (auto prepared = prepareFile(file); !prepared) return Unexpected{prepared.error()};
+    auto database = sql::Database::open(file, options);
+    if (!database) return Unexpected{database.error()};
+    if (auto migrated = (*database)->migrate(schemaSteps); !migrated) return Unexpected{migrated.error()};
+    return std::unique_ptr<LocalStore>(new LocalStore(std::move(*database)));
+}
+
+LocalStore::~LocalStore() = default;
+
+std::optional<std::string> LocalStore::getRaw(std::string_view key) const {
+    auto statement = m_database->prepare("SELECT value FROM entries WHERE key = ?1");
+    if (!statement) return std::nullopt;
+    statement->bindText(1, key);
+    auto row = statement->step();
+    if (!row || !*row) return std::nullopt;
+    return statement->columnText(0);
+}
+
+Json LocalStore::get(std::string_view key) const {
+    const auto text = getRaw(key);
+    if (!text || text->empty()) return nullptr;
+    if (auto value = parseJson(*text)) return std::move(*value);
+    // The owner was once written without JSON quotes; its raw text still names the owner.
+    if (key == dataOwnerKey) return Json(*text);
+    return nullptr;
+}
+
+void LocalStore::setRaw(std::string_view key, std::string_view text) {
+    auto statement = m_database->prepare(
+        "INSERT INTO entries (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value");
+    if (!statement) raise(statement.error());
+    statement->bindText(1, key);
+    statement->bindText(2, text);
+    if (auto done = statement->run(); !done) raise(done.error());
+}
+
+void LocalStore::set(std::string_view key, const Json& value) { setRaw(key, toJsonText(value)); }
+
+void LocalStore::remove(std::string_view key) {
+    auto statement = m_database->prepare("DELETE FROM entries WHERE key = ?1");
+    if (!statement) raise(statement.error());
+    statement->bindText(1, key);
+    if (auto done = statement->run(); !done) raise(done.error());
+}
+
+void LocalStore::runAtomically(const std::function<void()>& change) {
+    std::optional<sql::Transaction> transaction;
+    if (m_atomicDepth == 0) {
+        transaction.emplace(*m_database);
+        if (auto begun = transaction->begin(); !begun) raise(begun.error());
+    }
+    {
+        ++m_atomicDepth;
+        struct Leave {
+            int& depth;
+            ~Leave() { --depth; }
+        } leave{m_atomicDepth};
+        change();
+    }
+    if (transaction) {
+        if (auto committed = transaction->commit(); !committed) raise(committed.error());
+    }
+}
+
+std::string LocalStore::integrityCheck() const {
+    auto report = m_database->integrityCheck();
+    return report ? *report : report.error().message;
+}
+
+} // namespace wt

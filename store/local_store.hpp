@@ -1,0 +1,59 @@
+#pragma once
+// The program's one persistent key-value store: text keys to JSON texts in one SQLite file.
+// A value written is committed before set() returns and visible to the very next read; nothing is
+// cached, every read decodes the stored text afresh. Core thread only.
+
+#include "base/json.hpp"
+#include "base/result.hpp"
+#include "store/sql_database.hpp"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace wt {
+
+inline constexpr std::string_view dataOwnerKey = "data_owner_uid";
+inline constexpr std::string_view tokenKey = "wagetick_token";
+
+class LocalStore {
+  public:
+    // Opens (creating when missing) the database file. A new folder is made readable by its owner
+    // only, and so is a new file: the store holds the sign-in token.
+    static Result<std::unique_ptr<LocalStore>, sql::SqlError> open(const std::filesystem::path& file,
+                                                                   const sql::DatabaseOptions& options = {});
+    ~LocalStore();
+
+    // The decoded value; null when the key is absent, holds the empty text, or cannot be read or
+    // decoded. `data_owner_uid` holding text that is not JSON reads as that text. Never fails.
+    Json get(std::string_view key) const;
+    // Stores the JSON text of `value`. Throws StoreWriteError with the database's message when the
+    // write fails; the key then keeps its previous value.
+    void set(std::string_view key, const Json& value);
+    // Deletes the key; an absent key is no error. Throws StoreWriteError like set().
+    void remove(std::string_view key);
+
+    // The stored text as it is (the sign-in token is kept without JSON quotes); none when absent or
+    // unreadable.
+    std::optional<std::string> getRaw(std::string_view key) const;
+    void setRaw(std::string_view key, std::string_view text);
+
+    // Runs `change` so that all its writes are stored together or not at all: when it throws, every
+    // write it made is undone and the exception goes on to the caller. Calls may nest; the
+    // outermost one commits.
+    void runAtomically(const std::function<void()>& change);
+
+    // SQLite's integrity check of the file: "ok" when sound.
+    std::string integrityCheck() const;
+
+  private:
+    explicit LocalStore(std::unique_ptr<sql::Database> database) : m_database(std::move(database)) {}
+
+    std::unique_ptr<sql::Database> m_database;
+    int m_atomicDepth = 0;
+};
+
+} // namespace wt

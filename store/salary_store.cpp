@@ -1,0 +1,154 @@
+#include "store/salary_store.hpp"
+
+#include "engine/date_key.hpp"
+#include "engine/day_progress.hpp"
+#include "engine/params_validation.hpp"
+#include "engine/storage_keys.hpp"
+#include "store/local_store.hpp"
+
+#include <string>
+
+namespace wt {
+
+namespace {
+
+// Whether normalizing changed anything beyond filling absent fields: the stored record laid over
+// the defaults must equal the repaired record member for member. A list counts as repaired unless
+// it is empty, as spreading a list's elements over the defaults would add members.
+bool wasRepaired(const Json& stored, const SalaryParams& repaired) {
+    if (stored.is_array()) return !stored.empty();
+    Json completed = toJson(defaultParams());
+    for (const auto& [name, value] : stored.items()) completed[name] = value;
+    const Json result = toJson(repaired);
+    if (completed.size() != result.size()) return true;
+    for (const auto& [name, value] : result.items()) {
+        const auto other = completed.find(name);
+        if (other == completed.end() || toJsonText(*other) != toJsonText(value)) return true;
+    }
+    return false;
+}
+
+std::optional<WorkLogEntry> entryOf(const Json& log, const std::string& day) {
+    const auto found = log.find(day);
+    if (found == log.end() || found->is_null()) return std::nullopt;
+    return workLogEntryFromJson(*found);
+}
+
+// True when the stored entry already holds these minutes and, text for text, this billing.
+bool holdsSameRecord(const Json& stored, const WorkLogEntry& entry) {
+    if (!stored.is_object()) return false;
+    const auto minutes = stored.find("minutes");
+    const auto billing = stored.find("billing");
+    return minutes != stored.end() && minutes->is_number() && minutes->get<double>() == entry.minutes &&
+           billing != stored.end() && entry.billing && toJsonText(*billing) == toJsonText(toJson(*entry.billing));
+}
+
+} // namespace
+
+SalaryParams SalaryStore::getParams() {
+    const Json stored = m_store.get(storageKeys.SALARY_PARAMS);
+    if (!stored.is_structured()) return defaultParams();
+    SalaryParams result = normalizeParams(stored);
+    if (wasRepaired(stored, result) && !m_store.getRaw(recoveryBackupKey)) {
+        // The backup is a courtesy copy: the damaged record itself stays under salary_params until
+        // the next save, so a refused backup write loses nothing and must not fail the read.
+        try {
+            m_store.set(recoveryBackupKey, stored);
+        } catch (const StoreWriteError&) {
+        }
+    }
+    return result;
+}
+
+Result<SalaryParams, StoreError> SalaryStore::saveParams(const SalaryParams& params) {
+    if (auto message = validateParams(params)) return Unexpected{StoreError{StoreCode::invalidRecord, *message}};
+    SalaryParams stored = params;
+    stored.isOvertime = params.isOvertime && (params.overtimeType != OvertimeType::hour || params.overtimeHourly > 0);
+    m_store.set(storageKeys.SALARY_PARAMS, toJson(stored));
+    return stored;
+}
+
+Result<SalaryParams, StoreError> SalaryStore::saveParams(const Json& record) {
+    if (auto message = validateParams(record)) return Unexpected{StoreError{StoreCode::invalidRecord, *message}};
+    auto params = paramsFromJson(record);
+    if (!params) return Unexpected{StoreError{StoreCode::invalidRecord, {}}};
+    return saveParams(*params);
+}
+
+SalaryParams SalaryStore::resetParams() {
+    m_store.remove(storageKeys.SALARY_PARAMS);
+    return defaultParams();
+}
+
+FishingState SalaryStore::getFishingState() const { return fishingStateFromJson(m_store.get(storageKeys.FISHING_STATE)); }
+
+FishingState SalaryStore::setFishing(bool isFishing) {
+    const FishingState state{isFishing, isFishing ? m_clock.nowMs() : 0};
+    m_store.set(storageKeys.FISHING_STATE, toJson(state));
+    return state;
+}
+
+Json SalaryStore::storedWorkLog() const {
+    Json log = m_store.get(storageKeys.WORK_LOG);
+    return log.is_object() ? log : Json::object();
+}
+
+WorkLog SalaryStore::getWorkLog() const { return workLogFromJson(m_store.get(storageKeys.WORK_LOG)); }
+
+std::optional<WorkLogEntry> SalaryStore::getWorkLogOfDate(CivilDate date) const {
+    return entryOf(storedWorkLog(), dateKey(date));
+}
+
+void SalaryStore::storeWorkLogEntry(Json log, const std::string& day, const WorkLogEntry& entry) {
+    log[day] = toJson(entry);
+    m_store.set(storageKeys.WORK_LOG, log);
+}
+
+WorkLogEntry SalaryStore::resumeAutomaticWork(std::int64_t atMs) {
+    const std::int64_t now = m_clock.nowMs();
+    const CivilDate date = localDateTime(atMs).date();
+    const std::string day = dateKey(date);
+    Json log = storedWorkLog();
+    const std::optional<WorkLogEntry> old = entryOf(log, day);
+
+    const SalaryParams params = getParams();
+    const FishingState fishing = getFishingState();
+    const DayProgress progress = dayProgress(params, atMs, fishing.isFishing ? fishing.startAt : 0, nullptr);
+    WorkLogEntry entry = makeWorkLogEntry(params, date, progress.workedMinutes, nullptr, now);
+    entry.revision = old ? old->revision : std::nullopt;
+    entry.modifiedAt = static_cast<double>(now);
+    entry.billing->manual = false;
+
+    // The copy in the history and the new entry are one change: a failed write keeps both as
+    // they were, so a manual record is never replaced without its copy.
+    m_store.runAtomically([&] {
+        if (old) {
+            Json history = m_store.get(manualWorkHistoryKey);
+            if (!history.is_object()) history = Json::object();
+            history[day] = log[day];
+            m_store.set(manualWorkHistoryKey, history);
+        }
+        storeWorkLogEntry(std::move(log), day, entry);
+    });
+    return entry;
+}
+
+WorkLogEntry SalaryStore::setWorkLogOfDate(CivilDate date, double minutes, WorkLogSource source) {
+    const std::int64_t now = m_clock.nowMs();
+    const std::string day = dateKey(date);
+    Json log = storedWorkLog();
+    const std::optional<WorkLogEntry> old = entryOf(log, day);
+    if (source == WorkLogSource::automatic && old && old->billing && old->billing->manual == true) return *old;
+
+    const bool past = day < dateKey(m_clock.localNow().date());
+    WorkLogEntry entry = makeWorkLogEntry(getParams(), date, minutes, old && past ? &*old : nullptr, now);
+    entry.revision = old ? old->revision : std::nullopt;
+    entry.billing->manual = source == WorkLogSource::manual;
+    if (old && holdsSameRecord(log[day], entry)) return *old;
+
+    entry.modifiedAt = static_cast<double>(now);
+    storeWorkLogEntry(std::move(log), day, entry);
+    return entry;
+}
+
+} // namespace wt

@@ -1,0 +1,109 @@
+#include "store/sql_database.hpp"
+
+#include "store/sql_transaction.hpp"
+
+#include <sqlite3.h>
+
+#include <string>
+
+namespace wt::sql {
+
+Result<std::unique_ptr<Database>, SqlError> Database::open(const std::filesystem::path& path,
+                                                           const DatabaseOptions& options) {
+    sqlite3* db = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        SqlError error = sqlErrorOf(db, rc);
+        sqlite3_close(db);
+        return Unexpected{std::move(error)};
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, static_cast<int>(options.busyTimeout.count()));
+    std::unique_ptr<Database> database(new Database(db));
+
+    std::string setup = "PRAGMA page_size = 4096;";
+    // A file the process may not write still opens, for reading: the journal mode it was written
+    // with stays, and every write fails with the database's message.
+    if (sqlite3_db_readonly(db, "main") != 1)
+        setup += options.journalMode == JournalMode::wal ? "PRAGMA journal_mode = WAL;" : "PRAGMA journal_mode = DELETE;";
+    setup += options.syncMode == SyncMode::full ? "PRAGMA synchronous = FULL;" : "PRAGMA synchronous = NORMAL;";
+    if (options.maxPageCount > 0) setup += "PRAGMA max_page_count = " + std::to_string(options.maxPageCount) + ";";
+    // The first statement reads the file, so a file that is no database fails here, not later.
+    if (auto done = database->execute(setup); !done) return Unexpected{done.error()};
+    return database;
+}
+
+Database::~Database() { sqlite3_close_v2(m_db); }
+
+Result<Ok, SqlError> Database::execute(std::string_view sql) {
+    const std::string text(sql);
+    const int rc = sqlite3_exec(m_db, text.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return Unexpected{sqlErrorOf(m_db, rc)};
+    return Ok{};
+}
+
+Result<Statement, SqlError> Database::prepare(std::string_view sql) {
+    sqlite3_stmt* statement = nullptr;
+    const int rc = sqlite3_prepare_v2(m_db, sql.data(), static_cast<int>(sql.size()), &statement, nullptr);
+    if (rc != SQLITE_OK) return Unexpected{sqlErrorOf(m_db, rc)};
+    return Statement(m_db, statement);
+}
+
+Result<int, SqlError> Database::schemaVersion() {
+    auto exists = prepare("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'schema_version'");
+    if (!exists) return Unexpected{exists.error()};
+    auto found = exists->step();
+    if (!found) return Unexpected{found.error()};
+    if (!*found) return 0;
+
+    auto read = prepare("SELECT version FROM schema_version");
+    if (!read) return Unexpected{read.error()};
+    auto row = read->step();
+    if (!row) return Unexpected{row.error()};
+    return *row ? static_cast<int>(read->columnInt64(0)) : 0;
+}
+
+Result<Ok, SqlError> Database::migrate(std::span<const std::string_view> steps) {
+    // Checked before taking the write lock, so a current schema opens on a file that is read-only.
+    auto recorded = schemaVersion();
+    if (!recorded) return Unexpected{recorded.error()};
+    if (static_cast<std::size_t>(*recorded) == steps.size()) return Ok{};
+    for (;;) {
+        Transaction transaction(*this);
+        if (auto begun = transaction.begin(); !begun) return begun;
+        auto version = schemaVersion();
+        if (!version) return Unexpected{version.error()};
+        const auto current = static_cast<std::size_t>(*version);
+        if (current == steps.size()) return Ok{};
+        if (current > steps.size())
+            return Unexpected{SqlError{SqlCode::tooNew, "the database was written by a newer version of the program"}};
+
+        if (auto done = execute(steps[current]); !done) return done;
+        if (auto done = execute("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL);"
+                                "DELETE FROM schema_version;");
+            !done)
+            return done;
+        auto record = prepare("INSERT INTO schema_version (version) VALUES (?1)");
+        if (!record) return Unexpected{record.error()};
+        record->bindInt64(1, static_cast<std::int64_t>(current + 1));
+        if (auto done = record->run(); !done) return done;
+        if (auto done = transaction.commit(); !done) return done;
+    }
+}
+
+Result<std::string, SqlError> Database::integrityCheck() {
+    auto check = prepare("PRAGMA integrity_check");
+    if (!check) return Unexpected{check.error()};
+    std::string report;
+    for (;;) {
+        auto row = check->step();
+        if (!row) return Unexpected{row.error()};
+        if (!*row) break;
+        if (!report.empty()) report += '\n';
+        report += check->columnText(0);
+    }
+    return report;
+}
+
+} // namespace wt::sql

@@ -1,0 +1,76 @@
+#pragma once
+// A connection to one SQLite database file. Owned by one thread (the core thread for the local
+// store); SQLite is opened without its own locking between threads.
+
+#include "base/result.hpp"
+#include "store/sql_error.hpp"
+#include "store/sql_statement.hpp"
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+
+namespace wt::sql {
+
+enum class JournalMode {
+    // Write-ahead log: a commit appends to the log and a reader never blocks the writer. A
+    // process killed mid-write loses only the transaction it had not committed.
+    wal,
+    // Rollback journal: one file, for databases that must never have companion files.
+    rollback,
+};
+
+enum class SyncMode {
+    // Every commit reaches the disk before it returns, so it survives a power cut as well.
+    full,
+    // Commits survive the program crashing; a power cut may lose the latest ones.
+    normal,
+};
+
+struct DatabaseOptions {
+    JournalMode journalMode = JournalMode::wal;
+    SyncMode syncMode = SyncMode::full;
+    // How long a statement waits for another connection's lock before failing as busy.
+    std::chrono::milliseconds busyTimeout{5000};
+    // Largest size of the file in pages of 4096 bytes; 0 keeps SQLite's limit. A write that would
+    // grow the file beyond it fails as full.
+    std::int64_t maxPageCount = 0;
+};
+
+class Database {
+  public:
+    // Opens the file, creating it when missing (but not its folder).
+    static Result<std::unique_ptr<Database>, SqlError> open(const std::filesystem::path& path,
+                                                            const DatabaseOptions& options = {});
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+    ~Database();
+
+    // Runs SQL without parameters (one or several statements).
+    Result<Ok, SqlError> execute(std::string_view sql);
+    Result<Statement, SqlError> prepare(std::string_view sql);
+
+    // Brings the schema to the newest version: steps[i] is the SQL that takes it from version i to
+    // version i + 1. Each step runs in its own transaction together with the new version number,
+    // so a failed step leaves the schema at the previous version. A database whose version is
+    // newer than steps.size() is refused as tooNew and left untouched.
+    Result<Ok, SqlError> migrate(std::span<const std::string_view> steps);
+    // The version recorded in the schema version table; 0 for a database that has none.
+    Result<int, SqlError> schemaVersion();
+
+    // SQLite's full integrity check: "ok", or the problems it found.
+    Result<std::string, SqlError> integrityCheck();
+
+  private:
+    explicit Database(sqlite3* db) : m_db(db) {}
+
+    sqlite3* m_db;
+};
+
+} // namespace wt::sql

@@ -1,0 +1,54 @@
+#pragma once
+// One prepared SQL statement, finalized when destroyed. Values always travel as bound parameters,
+// never inside the SQL text. Owned by one thread, like its Database.
+
+#include "base/result.hpp"
+#include "store/sql_error.hpp"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace wt::sql {
+
+class Statement {
+  public:
+    Statement(Statement&& other) noexcept;
+    Statement& operator=(Statement&& other) noexcept;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    ~Statement();
+
+    // Parameters are numbered from 1, as ?1, ?2 ... in the SQL text. Binding an index the
+    // statement does not have is a bug.
+    void bindText(int index, std::string_view value);
+    void bindInt64(int index, std::int64_t value);
+    void bindDouble(int index, double value);
+    void bindNull(int index);
+
+    // Advances to the next row: true when a row is ready to be read, false when the statement
+    // has finished.
+    Result<bool, SqlError> step();
+    // Runs a statement that returns no rows to its end.
+    Result<Ok, SqlError> run();
+    // Makes the statement ready to run again; the bound values stay.
+    void reset();
+
+    // Columns of the current row, numbered from 0.
+    bool columnIsNull(int column) const;
+    std::string columnText(int column) const;
+    std::int64_t columnInt64(int column) const;
+    double columnDouble(int column) const;
+
+  private:
+    friend class Database;
+    Statement(sqlite3* db, sqlite3_stmt* statement) : m_db(db), m_statement(statement) {}
+
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_statement = nullptr;
+};
+
+} // namespace wt::sql

@@ -1,0 +1,167 @@
+#include "store/local_store.hpp"
+
+#include "store/database_path.hpp"
+#include "store/store_error.hpp"
+#include "temp_folder.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <stdexcept>
+
+namespace wt {
+namespace {
+
+std::unique_ptr<LocalStore> openStore(const std::filesystem::path& file) {
+    auto store = LocalStore::open(file);
+    EXPECT_TRUE(store.hasValue()) << (store ? "" : store.error().message);
+    return std::move(store).value();
+}
+
+class LocalStoreTest : public ::testing::Test {
+  protected:
+    testing::TempFolder m_folder;
+    std::unique_ptr<LocalStore> m_store = openStore(m_folder.file());
+};
+
+TEST_F(LocalStoreTest, StoresTheJavaScriptTextOfEachValue) {
+    const struct {
+        const char* value;
+        const char* stored;
+    } cases[] = {
+        {R"({"b":1,"a":[true,null,"休息"]})", R"({"b":1,"a":[true,null,"休息"]})"},
+        {"1.0", "1"},
+        {"1e21", "1e+21"},
+        {"0.1", "0.1"},
+        {R"("dark")", R"("dark")"},
+        {R"("")", R"("")"},
+        {"false", "false"},
+        {"[]", "[]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        const Json value = *parseJson(c.value);
+        m_store->set("k", value);
+        EXPECT_EQ(m_store->getRaw("k"), c.stored);
+        EXPECT_EQ(toJsonText(m_store->get("k")), c.stored);
+    }
+}
+
+TEST_F(LocalStoreTest, ReadsWhatCannotBeDecodedAsNullExceptTheOwner) {
+    const struct {
+        const char* key;
+        const char* raw; // nullptr: absent
+        const char* read;
+    } cases[] = {
+        {"work_log", nullptr, "null"},
+        {"work_log", "", "null"},
+        {"work_log", "{broken", "null"},
+        {"wagetick_token", "tok-123", "null"},
+        {"data_owner_uid", "u-42", R"("u-42")"},
+        {"data_owner_uid", R"("u-42")", R"("u-42")"},
+        {"data_owner_uid", "42", "42"},
+        {"data_owner_uid", "", "null"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " <- " + (c.raw ? c.raw : "(absent)"));
+        m_store->remove(c.key);
+        if (c.raw) m_store->setRaw(c.key, c.raw);
+        EXPECT_EQ(toJsonText(m_store->get(c.key)), c.read);
+    }
+}
+
+TEST_F(LocalStoreTest, RawTextIsKeptWithoutQuotes) {
+    m_store->setRaw("wagetick_token", "abc.def");
+    EXPECT_EQ(m_store->getRaw("wagetick_token"), "abc.def");
+    EXPECT_EQ(m_store->getRaw("absent"), std::nullopt);
+}
+
+TEST_F(LocalStoreTest, RemovingAnAbsentKeyDoesNothing) {
+    m_store->set("a", 1);
+    m_store->remove("missing");
+    m_store->remove("a");
+    m_store->remove("a");
+    EXPECT_TRUE(m_store->get("a").is_null());
+}
+
+TEST_F(LocalStoreTest, ValuesSurviveReopening) {
+    m_store->set("work_log", *parseJson(R"({"2026-03-02":{"minutes":480}})"));
+    m_store.reset();
+    auto reopened = openStore(m_folder.file());
+    EXPECT_EQ(toJsonText(reopened->get("work_log")), R"({"2026-03-02":{"minutes":480}})");
+    EXPECT_EQ(reopened->integrityCheck(), "ok");
+}
+
+TEST_F(LocalStoreTest, AnAtomicChangeThatThrowsLeavesNothingBehind) {
+    m_store->set("a", 1);
+    EXPECT_THROW(m_store->runAtomically([&] {
+        m_store->set("a", 2);
+        m_store->runAtomically([&] { m_store->set("b", 3); });
+        throw std::runtime_error("stop");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(m_store->get("a"), 1);
+    EXPECT_TRUE(m_store->get("b").is_null());
+
+    m_store->runAtomically([&] {
+        m_store->set("a", 2);
+        m_store->runAtomically([&] { m_store->set("b", 3); });
+    });
+    EXPECT_EQ(m_store->get("a"), 2);
+    EXPECT_EQ(m_store->get("b"), 3);
+}
+
+TEST(LocalStoreFile, NewFolderAndFileAreTheOwnersOnly) {
+    testing::TempFolder folder;
+    const auto file = folder.path() / "data" / "wagetick" / "wagetick.db";
+    auto store = openStore(file);
+    store->set("wagetick_token", "secret");
+    struct stat info {};
+    ASSERT_EQ(::stat(file.parent_path().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST(LocalStoreFile, AFileThatIsNoDatabaseIsRefusedAndKept) {
+    testing::TempFolder folder;
+    const std::string content = "this is not a database, but it is the user's file";
+    {
+        FILE* f = std::fopen(folder.file().c_str(), "w");
+        std::fputs(content.c_str(), f);
+        std::fclose(f);
+    }
+    auto store = LocalStore::open(folder.file());
+    ASSERT_FALSE(store.hasValue());
+    EXPECT_EQ(store.error().code, sql::SqlCode::corrupt);
+    EXPECT_FALSE(store.error().message.empty());
+    EXPECT_EQ(std::filesystem::file_size(folder.file()), content.size());
+}
+
+TEST(DatabasePath, FollowsTheXdgDataFolder) {
+    const struct {
+        const char* xdg;
+        const char* home;
+        const char* path; // nullptr: none
+    } cases[] = {
+        {"/data", "/home/u", "/data/wagetick/wagetick.db"},
+        {"", "/home/u", "/home/u/.local/share/wagetick/wagetick.db"},
+        {"relative/data", "/home/u", "/home/u/.local/share/wagetick/wagetick.db"},
+        {"", "", nullptr},
+        {"", "relative", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.xdg) + " | " + c.home);
+        const auto path = databasePathFor(c.xdg, c.home);
+        if (c.path) {
+            ASSERT_TRUE(path.has_value());
+            EXPECT_EQ(path->string(), c.path);
+        } else {
+            EXPECT_FALSE(path.has_value());
+        }
+    }
+}
+
+} // namespace
+} // namespace wt

@@ -1,0 +1,89 @@
+#include "store/sql_database.hpp"
+
+#include "store/sql_transaction.hpp"
+#include "temp_folder.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace wt::sql {
+namespace {
+
+std::unique_ptr<Database> openDatabase(const std::filesystem::path& file) {
+    auto db = Database::open(file);
+    EXPECT_TRUE(db.hasValue()) << (db ? "" : db.error().message);
+    return std::move(db).value();
+}
+
+std::int64_t countRows(Database& db) {
+    auto count = db.prepare("SELECT count(*) FROM t");
+    EXPECT_TRUE(count.hasValue());
+    EXPECT_TRUE(*count->step());
+    return count->columnInt64(0);
+}
+
+TEST(SqlDatabase, MigratesStepByStepAndRefusesANewerSchema) {
+    testing::TempFolder folder;
+    const std::array<std::string_view, 2> steps = {"CREATE TABLE t (v TEXT);", "ALTER TABLE t ADD COLUMN w INTEGER;"};
+    {
+        auto db = openDatabase(folder.file());
+        EXPECT_EQ(*db->schemaVersion(), 0);
+        ASSERT_TRUE(db->migrate(std::span(steps).first(1)).hasValue());
+        EXPECT_EQ(*db->schemaVersion(), 1);
+        ASSERT_TRUE(db->migrate(steps).hasValue());
+        ASSERT_TRUE(db->migrate(steps).hasValue()) << "a current schema is left alone";
+        EXPECT_EQ(*db->schemaVersion(), 2);
+    }
+    auto db = openDatabase(folder.file());
+    auto refused = db->migrate(std::span(steps).first(1));
+    ASSERT_FALSE(refused.hasValue());
+    EXPECT_EQ(refused.error().code, SqlCode::tooNew);
+    EXPECT_EQ(*db->schemaVersion(), 2);
+}
+
+TEST(SqlDatabase, AFailedMigrationStepKeepsThePreviousVersion) {
+    testing::TempFolder folder;
+    auto db = openDatabase(folder.file());
+    const std::array<std::string_view, 2> steps = {"CREATE TABLE t (v TEXT);", "CREATE TABLE t (v TEXT);"};
+    auto failed = db->migrate(steps);
+    ASSERT_FALSE(failed.hasValue());
+    EXPECT_NE(failed.error().message.find("already exists"), std::string::npos) << failed.error().message;
+    EXPECT_EQ(*db->schemaVersion(), 1);
+}
+
+TEST(SqlDatabase, BoundValuesAreNeverReadAsSql) {
+    testing::TempFolder folder;
+    auto db = openDatabase(folder.file());
+    ASSERT_TRUE(db->execute("CREATE TABLE t (v TEXT)").hasValue());
+    auto insert = db->prepare("INSERT INTO t (v) VALUES (?1)");
+    ASSERT_TRUE(insert.hasValue());
+    insert->bindText(1, "x'); DROP TABLE t; --");
+    ASSERT_TRUE(insert->run().hasValue());
+    auto read = db->prepare("SELECT v FROM t");
+    ASSERT_TRUE(read.hasValue());
+    ASSERT_TRUE(*read->step());
+    EXPECT_EQ(read->columnText(0), "x'); DROP TABLE t; --");
+}
+
+TEST(SqlDatabase, ATransactionRollsBackUnlessCommitted) {
+    testing::TempFolder folder;
+    auto db = openDatabase(folder.file());
+    ASSERT_TRUE(db->execute("CREATE TABLE t (v TEXT)").hasValue());
+    {
+        Transaction transaction(*db);
+        ASSERT_TRUE(transaction.begin().hasValue());
+        ASSERT_TRUE(db->execute("INSERT INTO t VALUES ('dropped')").hasValue());
+    }
+    EXPECT_EQ(countRows(*db), 0);
+    {
+        Transaction transaction(*db);
+        ASSERT_TRUE(transaction.begin().hasValue());
+        ASSERT_TRUE(db->execute("INSERT INTO t VALUES ('kept')").hasValue());
+        ASSERT_TRUE(transaction.commit().hasValue());
+    }
+    EXPECT_EQ(countRows(*db), 1);
+}
+
+} // namespace
+} // namespace wt::sql
