@@ -27,10 +27,11 @@ std::optional<bool> flagOf(const Json& value) {
     return value.is_boolean() ? std::optional<bool>(value.get<bool>()) : std::nullopt;
 }
 
-// Writes `value` over `json[name]` unless the member already reads as `value`, so that a decoded
-// record keeps every member this program did not change, damaged ones included.
+// Writes `value` over `json[name]` unless the member already reads as `value` (an absent member
+// reads as its default), so that a decoded record keeps every member this program did not change,
+// damaged ones included.
 void overlay(Json& json, const char* name, const Json& value, const Json& readBack) {
-    if (!json.contains(name) || readBack != value) {
+    if (readBack != value) {
         json[name] = value;
     }
 }
