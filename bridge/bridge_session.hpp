@@ -1,0 +1,35 @@
+#pragma once
+// Everything the interface can reach in the core, behind one dispatcher: the calls, the actions
+// and the pushes of every observable change. Made, used and destroyed on the core thread.
+
+#include "base/clock.hpp"
+#include "bridge/dispatcher.hpp"
+#include "bridge/native_services.hpp"
+#include "bridge/push_sink.hpp"
+
+#include <memory>
+
+namespace wt {
+
+struct BridgeOptions {
+    const Clock& clock;
+    NativeServices& services;
+    PushSink& pushes;
+    // Set only in browser mode started for tests: test.setClock {now} pins this clock.
+    PinnedClock* settableClock = nullptr;
+};
+
+class BridgeSession {
+  public:
+    // Registers every method on `dispatcher`, which must outlive the session.
+    BridgeSession(Dispatcher& dispatcher, BridgeOptions options);
+    BridgeSession(const BridgeSession&) = delete;
+    BridgeSession& operator=(const BridgeSession&) = delete;
+    ~BridgeSession();
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace wt

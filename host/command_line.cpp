@@ -1,0 +1,70 @@
+#include "host/command_line.hpp"
+
+#include <charconv>
+#include <string_view>
+
+namespace wt {
+
+namespace {
+
+Unexpected<Error<CommandLineError>> invalid(std::string message) {
+    return Unexpected{Error<CommandLineError>{CommandLineError::invalid, std::move(message)}};
+}
+
+} // namespace
+
+Result<CommandLine, Error<CommandLineError>> parseCommandLine(std::span<const char* const> args) {
+    CommandLine line;
+    bool portGiven = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string_view arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            line.mode = CommandLine::Mode::help;
+            return line;
+        }
+        if (arg == "--version" || arg == "-V") {
+            line.mode = CommandLine::Mode::version;
+            return line;
+        }
+        if (arg == "--serve") {
+            line.mode = CommandLine::Mode::serve;
+        } else if (arg == "--test-clock") {
+            line.testClock = true;
+        } else if (arg == "--port" || arg.starts_with("--port=")) {
+            std::string_view value;
+            if (arg == "--port") {
+                if (i + 1 == args.size()) return invalid("--port needs a number");
+                value = args[++i];
+            } else {
+                value = arg.substr(7);
+            }
+            unsigned number = 0;
+            auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+            if (error != std::errc() || end != value.data() + value.size() || number > 65535) {
+                return invalid("--port needs a number from 0 to 65535, got " + std::string(value));
+            }
+            line.port = static_cast<std::uint16_t>(number);
+            portGiven = true;
+        } else {
+            return invalid("unknown argument " + std::string(arg));
+        }
+    }
+    if (line.mode != CommandLine::Mode::serve && (portGiven || line.testClock)) {
+        return invalid("--port and --test-clock go only with --serve");
+    }
+    return line;
+}
+
+std::string usageText() {
+    return "Usage: wagetick [--serve [--port N] [--test-clock]]\n"
+           "\n"
+           "Without arguments, opens the Wagetick window.\n"
+           "\n"
+           "  --serve        serve the interface to a browser on 127.0.0.1 and print its address\n"
+           "  --port N       the port to serve on (default: any free port)\n"
+           "  --test-clock   let requests set the clock (for tests only)\n"
+           "  --help         show this text\n"
+           "  --version      show the version\n";
+}
+
+} // namespace wt

@@ -1,0 +1,25 @@
+#pragma once
+// What the command line asks for: the desktop window (no arguments), browser mode, help or version.
+
+#include "base/result.hpp"
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace wt {
+
+struct CommandLine {
+    enum class Mode { desktop, serve, help, version };
+    Mode mode = Mode::desktop;
+    std::uint16_t port = 0; // 0: any free port
+    bool testClock = false;
+};
+
+enum class CommandLineError { invalid };
+
+Result<CommandLine, Error<CommandLineError>> parseCommandLine(std::span<const char* const> args);
+
+std::string usageText();
+
+} // namespace wt

@@ -1,0 +1,124 @@
+#include "host/desktop_app.hpp"
+
+#include "bridge/bridge_session.hpp"
+#include "host/app_identity.hpp"
+#include "host/core_thread.hpp"
+#include "host/desktop_window.hpp"
+#include "host/gobject_ptr.hpp"
+#include "host/gtk_native_services.hpp"
+#include "host/startup_config.hpp"
+#include "host/stored_file_scheme.hpp"
+
+#include <boost/asio/post.hpp>
+#include <glib-unix.h>
+
+#include <future>
+#include <iostream>
+#include <memory>
+#include <string_view>
+
+#ifndef WAGETICK_SERVICE_ORIGIN
+#error "WAGETICK_SERVICE_ORIGIN comes from the build settings"
+#endif
+
+namespace wt {
+
+namespace {
+
+constexpr const char* kIconResourcePath = "/com/wagetick/app/icons";
+
+// Runs `task` on the core thread and waits for it.
+template <typename F> void runOnCore(CoreThread& core, F task) {
+    std::promise<void> done;
+    boost::asio::post(core.context(), [&] {
+        try {
+            task();
+            done.set_value();
+        } catch (...) {
+            done.set_exception(std::current_exception());
+        }
+    });
+    done.get_future().get();
+}
+
+struct Desktop {
+    GObjectPtr<GtkApplication> app;
+    HostConfig config;
+    CoreThread core;
+    Dispatcher dispatcher;
+    SystemClock clock;
+    GtkNativeServices services{core.context()};
+    std::unique_ptr<DesktopWindow> window;
+    std::unique_ptr<BridgeSession> session; // core thread only
+    std::vector<guint> signalSources;
+};
+
+// Called once the window exists; looks the `main` window up and changes nothing.
+void setupHook(GtkApplication* app) {
+    for (GList* it = gtk_application_get_windows(app); it; it = it->next) {
+        if (std::string_view(gtk_widget_get_name(GTK_WIDGET(it->data))) == identity::kWindowLabel) return;
+    }
+}
+
+void activate(GtkApplication* app, gpointer data) {
+    auto* desktop = static_cast<Desktop*>(data);
+    if (desktop->window) {
+        gtk_window_present(desktop->window->window());
+        return;
+    }
+    gtk_icon_theme_add_resource_path(gtk_icon_theme_get_for_display(gdk_display_get_default()), kIconResourcePath);
+    gtk_window_set_default_icon_name(identity::kIdentifier.data());
+
+    desktop->window = std::make_unique<DesktopWindow>(app, desktop->config, desktop->core.context(), desktop->dispatcher);
+    desktop->services.setParent(desktop->window->window());
+    runOnCore(desktop->core, [desktop] {
+        desktop->session = std::make_unique<BridgeSession>(
+            desktop->dispatcher, BridgeOptions{desktop->clock, desktop->services, desktop->window->pushSink()});
+    });
+    setupHook(app);
+    desktop->window->load();
+    gtk_window_present(desktop->window->window());
+}
+
+gboolean quitOnSignal(gpointer app) {
+    g_application_quit(G_APPLICATION(app));
+    return G_SOURCE_CONTINUE;
+}
+
+} // namespace
+
+int runDesktop() {
+    auto config = buildOnConfigThread([] { return buildHostConfig(WAGETICK_SERVICE_ORIGIN); });
+    if (!config) {
+        std::cerr << config.error().message << "\n";
+        return kStartupFailureStatus;
+    }
+    if (!gtk_init_check()) {
+        std::cerr << "error while running Wagetick desktop app: cannot open a display\n";
+        return kStartupFailureStatus;
+    }
+
+    auto desktop = std::make_unique<Desktop>();
+    desktop->app = adoptRef(gtk_application_new(identity::kIdentifier.data(), G_APPLICATION_NON_UNIQUE));
+    desktop->config = std::move(config.value());
+    registerStoredFileScheme(webkit_web_context_get_default(), desktop->config.contentPolicy);
+    SignalConnection activation(desktop->app.get(),
+                                g_signal_connect(desktop->app.get(), "activate", G_CALLBACK(activate), desktop.get()));
+    for (int signal : {SIGINT, SIGTERM}) {
+        desktop->signalSources.push_back(g_unix_signal_add(signal, quitOnSignal, desktop->app.get()));
+    }
+
+    const int status = g_application_run(G_APPLICATION(desktop->app.get()), 0, nullptr);
+
+    for (guint source : desktop->signalSources) g_source_remove(source);
+    activation.disconnect();
+    runOnCore(desktop->core, [&desktop] { desktop->session.reset(); });
+    desktop->window.reset();
+    if (status != 0) {
+        std::cerr << "error while running Wagetick desktop app: the event loop ended with status " << status << "\n";
+        return kStartupFailureStatus;
+    }
+    return 0;
+}
+
+} // namespace wt

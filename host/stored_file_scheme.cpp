@@ -1,0 +1,58 @@
+#include "host/stored_file_scheme.hpp"
+
+#include "host/gobject_ptr.hpp"
+#include "host/stored_files.hpp"
+
+#include <libsoup/soup.h>
+
+#include <string_view>
+
+namespace wt {
+
+namespace {
+
+void respond(WebKitURISchemeRequest* request, int status, std::string bytes, std::string_view type,
+             const std::string* contentPolicy) {
+    auto size = static_cast<gint64>(bytes.size());
+    auto* heap = new std::string(std::move(bytes));
+    GBytes* data = g_bytes_new_with_free_func(heap->data(), heap->size(),
+                                              [](gpointer p) { delete static_cast<std::string*>(p); }, heap);
+    auto stream = adoptRef(g_memory_input_stream_new_from_bytes(data));
+    g_bytes_unref(data);
+    auto response = adoptRef(webkit_uri_scheme_response_new(stream.get(), size));
+    webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(status), nullptr);
+    webkit_uri_scheme_response_set_content_type(response.get(), std::string(type).c_str());
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
+    if (contentPolicy) soup_message_headers_append(headers, "Content-Security-Policy", contentPolicy->c_str());
+    webkit_uri_scheme_response_set_http_headers(response.get(), headers);
+    webkit_uri_scheme_request_finish_with_response(request, response.get());
+}
+
+void serve(WebKitURISchemeRequest* request, gpointer data) {
+    const auto* contentPolicy = static_cast<const std::string*>(data);
+    std::string_view path = webkit_uri_scheme_request_get_path(request);
+    if (path.empty() || path == "/") path = "/index.html";
+    auto bytes = readStoredFile(path);
+    if (!bytes) {
+        const bool missing = bytes.error().code == StoredFileError::NotFound;
+        respond(request, missing ? 404 : 500, missing ? "not found" : bytes.error().message, "text/plain; charset=utf-8",
+                nullptr);
+        return;
+    }
+    respond(request, 200, std::move(bytes.value()), contentTypeFor(path),
+            path.ends_with(".html") ? contentPolicy : nullptr);
+}
+
+} // namespace
+
+void registerStoredFileScheme(WebKitWebContext* context, std::string contentPolicy) {
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+    // Secure and CORS-enabled, so the page's module scripts and 'self' work as on https.
+    webkit_security_manager_register_uri_scheme_as_secure(security, kSchemeName);
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kSchemeName);
+    webkit_web_context_register_uri_scheme(context, kSchemeName, serve, new std::string(std::move(contentPolicy)),
+                                           [](gpointer p) { delete static_cast<std::string*>(p); });
+}
+
+} // namespace wt

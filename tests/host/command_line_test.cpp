@@ -1,0 +1,53 @@
+#include "host/command_line.hpp"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace wt {
+namespace {
+
+TEST(CommandLine, ReadsTheModes) {
+    using Mode = CommandLine::Mode;
+    struct Case {
+        std::vector<const char*> args;
+        Mode mode;
+        std::uint16_t port;
+        bool testClock;
+    };
+    const Case cases[] = {
+        {{}, Mode::desktop, 0, false},
+        {{"--serve"}, Mode::serve, 0, false},
+        {{"--serve", "--port", "8080"}, Mode::serve, 8080, false},
+        {{"--port=9000", "--serve", "--test-clock"}, Mode::serve, 9000, true},
+        {{"--help"}, Mode::help, 0, false},
+        {{"--serve", "--version"}, Mode::version, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args.size()) + (c.args.empty() ? "" : c.args[0]));
+        auto line = parseCommandLine(c.args);
+        ASSERT_TRUE(line.hasValue()) << line.error().message;
+        EXPECT_EQ(line->mode, c.mode);
+        EXPECT_EQ(line->port, c.port);
+        EXPECT_EQ(line->testClock, c.testClock);
+    }
+}
+
+TEST(CommandLine, RefusesWhatItCannotRead) {
+    const std::vector<std::vector<const char*>> cases = {
+        {"--serve", "--port"},
+        {"--serve", "--port", "65536"},
+        {"--serve", "--port", "80x"},
+        {"--serve", "--port", "-1"},
+        {"--test-clock"},
+        {"--port", "80"},
+        {"--frobnicate"},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args.back());
+        EXPECT_FALSE(parseCommandLine(args).hasValue());
+    }
+}
+
+} // namespace
+} // namespace wt

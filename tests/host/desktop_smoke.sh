@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Starts the real wagetick window on a virtual display, waits until the page has rendered, saves a
+# screenshot, checks the window's size and minimum size, and quits it with SIGTERM expecting exit 0.
+# usage: desktop_smoke.sh WAGETICK_BINARY OUTPUT_DIR
+set -euo pipefail
+app=$1
+out=$2
+mkdir -p "$out"
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+exec 3<> "$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do
+  [[ -s "$work/display" ]] && break
+  sleep 0.1
+done
+export DISPLAY=":$(head -1 "$work/display")"
+unset WAYLAND_DISPLAY
+
+XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" \
+  "$app" >"$work/app.log" 2>&1 &
+app_pid=$!
+pids+=("$app_pid")
+
+fail() {
+  echo "FAIL: $*"
+  echo "--- wagetick output"; cat "$work/app.log"
+  exit 1
+}
+
+window=""
+for _ in $(seq 200); do
+  window=$(xdotool search --name '^Wagetick$' 2>/dev/null | head -1 || true)
+  [[ -n "$window" ]] && break
+  kill -0 "$app_pid" 2>/dev/null || fail "wagetick ended before opening its window"
+  sleep 0.1
+done
+[[ -n "$window" ]] || fail "no window titled Wagetick"
+
+# Rendered: the page's text and cards give the window many colours; a blank view has one or two.
+shot="$out/desktop-window.png"
+rendered=0
+for _ in $(seq 150); do
+  if import -window "$window" "$shot" 2>/dev/null; then
+    colours=$(convert "$shot" -format '%k' info: 2>/dev/null || echo 0)
+    if ((colours > 40)); then rendered=1; break; fi
+  fi
+  sleep 0.2
+done
+((rendered)) || fail "the page did not render (screenshot $shot)"
+
+geometry=$(xwininfo -id "$window")
+width=$(awk '/^  Width:/ {print $2}' <<<"$geometry")
+height=$(awk '/^  Height:/ {print $2}' <<<"$geometry")
+[[ "$width" == 420 && "$height" == 780 ]] || fail "window is ${width}x${height}, expected 420x780"
+
+hints=$(xprop -id "$window" WM_NORMAL_HINTS)
+grep -q 'program specified minimum size: 360 by 640' <<<"$hints" || fail "minimum size hint missing: $hints"
+if grep -q 'program specified maximum size' <<<"$hints"; then fail "the window has a maximum size: $hints"; fi
+
+kill -TERM "$app_pid"
+status=0
+wait "$app_pid" || status=$?
+[[ $status == 0 ]] || fail "wagetick ended with status $status after SIGTERM"
+echo "desktop smoke: rendered, 420x780, minimum 360x640, quit cleanly; screenshot $shot"
