@@ -1,0 +1,216 @@
+// The 120 worker illustrations of Part 2.6: one per trade, gender and state, at
+// assets/workers/{jobType}/{id}-{gender}-{name}.webp, 128 x 128 WebP with a transparent background.
+#include "images.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <ostream>
+#include <set>
+#include <string>
+
+namespace wt::art {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::array<const char*, 6> kTrades = {"office", "catering", "construction", "delivery", "sales", "transport"};
+const std::array<const char*, 2> kGenders = {"男", "女"};
+struct State {
+    const char* id;
+    const char* name;
+};
+const std::array<State, 10> kStates = {{{"01", "精神满满"},
+                                        {"02", "努力工作"},
+                                        {"03", "摸鱼"},
+                                        {"04", "吃饭"},
+                                        {"05", "休息"},
+                                        {"06", "困"},
+                                        {"07", "工作中"},
+                                        {"08", "等下班"},
+                                        {"09", "满身疲惫"},
+                                        {"10", "下班了开心"}}};
+
+constexpr int kSize = 128;
+// The set is about 750 KB in all (Part 1.2); the generator must not let it grow past that.
+constexpr std::uintmax_t kBudgetBytes = 750 * 1024;
+
+std::string relPath(const std::string& trade, const std::string& gender, const State& s) {
+    return "assets/workers/" + trade + "/" + s.id + "-" + gender + "-" + s.name + ".webp";
+}
+
+TEST(WorkerSet, HoldsExactlyTheHundredAndTwentyPictures) {
+    std::set<std::string> expected;
+    for (const char* trade : kTrades) {
+        for (const char* gender : kGenders) {
+            for (const State& s : kStates) {
+                expected.insert(relPath(trade, gender, s));
+            }
+        }
+    }
+    ASSERT_EQ(expected.size(), 120u);
+
+    std::set<std::string> found;
+    const fs::path root = sourceDir() / "assets/workers";
+    ASSERT_TRUE(fs::is_directory(root)) << root;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (entry.is_regular_file()) {
+            found.insert("assets/workers/" + fs::relative(entry.path(), root).generic_string());
+        }
+    }
+    for (const std::string& path : expected) {
+        EXPECT_TRUE(found.count(path)) << "missing " << path;
+    }
+    for (const std::string& path : found) {
+        EXPECT_TRUE(expected.count(path)) << "unexpected file " << path;
+    }
+}
+
+TEST(WorkerSet, StaysWithinItsSizeBudget) {
+    std::uintmax_t total = 0;
+    for (const char* trade : kTrades) {
+        for (const char* gender : kGenders) {
+            for (const State& s : kStates) {
+                std::error_code ec;
+                const auto size = fs::file_size(sourceDir() / relPath(trade, gender, s), ec);
+                ASSERT_FALSE(ec) << relPath(trade, gender, s);
+                total += size;
+            }
+        }
+    }
+    EXPECT_LE(total, kBudgetBytes);
+}
+
+// One trade and one gender: the ten states.
+struct Figure {
+    const char* trade;
+    const char* gender;
+    const char* label; // ASCII, for the test's name
+};
+
+void PrintTo(const Figure& figure, std::ostream* out) { *out << figure.label; }
+
+class WorkerFigure : public ::testing::TestWithParam<Figure> {
+protected:
+    std::string path(const State& s) const { return relPath(GetParam().trade, GetParam().gender, s); }
+};
+
+TEST_P(WorkerFigure, EveryStateIsA128SquareWebpWithATransparentBackground) {
+    for (const State& s : kStates) {
+        SCOPED_TRACE(path(s));
+        const auto data = readFile(sourceDir() / path(s));
+        ASSERT_TRUE(data.has_value()) << "cannot read";
+        const auto image = decodeWebp(*data);
+        ASSERT_TRUE(image.has_value()) << "does not decode as WebP";
+        EXPECT_EQ(image->width, kSize);
+        EXPECT_EQ(image->height, kSize);
+        EXPECT_TRUE(image->hasAlpha) << "no alpha channel";
+        if (image->width != kSize || image->height != kSize) {
+            continue;
+        }
+        // A 3 x 3 block in each corner is fully transparent.
+        for (int cx : {0, kSize - 3}) {
+            for (int cy : {0, kSize - 3}) {
+                for (int dx = 0; dx < 3; ++dx) {
+                    for (int dy = 0; dy < 3; ++dy) {
+                        EXPECT_EQ(image->alphaAt(cx + dx, cy + dy), 0)
+                            << "corner pixel " << cx + dx << "," << cy + dy << " is not transparent";
+                    }
+                }
+            }
+        }
+        // There is a figure on it, and background round it.
+        int opaque = 0;
+        for (int y = 0; y < kSize; ++y) {
+            for (int x = 0; x < kSize; ++x) {
+                opaque += image->alphaAt(x, y) >= 128 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(opaque, kSize * kSize / 4) << "too little drawn";
+        EXPECT_LT(opaque, kSize * kSize * 9 / 10) << "too little background";
+    }
+}
+
+// Count of pixels that visibly differ between two pictures of the same size.
+int differingPixels(const Image& a, const Image& b) {
+    int count = 0;
+    for (std::size_t i = 0; i + 3 < a.rgba.size(); i += 4) {
+        const int alphaA = a.rgba[i + 3];
+        const int alphaB = b.rgba[i + 3];
+        int diff = std::abs(alphaA - alphaB);
+        if (alphaA > 0 || alphaB > 0) {
+            for (int c = 0; c < 3; ++c) {
+                // compare the colours as shown over a background (premultiplied)
+                diff = std::max(diff, std::abs(a.rgba[i + c] * alphaA - b.rgba[i + c] * alphaB) / 255);
+            }
+        }
+        count += diff > 32 ? 1 : 0;
+    }
+    return count;
+}
+
+TEST_P(WorkerFigure, NoTwoStatesLookAlike) {
+    std::vector<Image> images;
+    for (const State& s : kStates) {
+        const auto data = readFile(sourceDir() / path(s));
+        ASSERT_TRUE(data.has_value()) << path(s);
+        const auto image = decodeWebp(*data);
+        ASSERT_TRUE(image.has_value()) << path(s);
+        ASSERT_EQ(image->width, kSize) << path(s);
+        ASSERT_EQ(image->height, kSize) << path(s);
+        images.push_back(*image);
+    }
+    // Not merely different bytes: at least 2% of the pixels differ visibly between any two states.
+    const int minimum = kSize * kSize / 50;
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        for (std::size_t j = i + 1; j < images.size(); ++j) {
+            EXPECT_NE(images[i].rgba, images[j].rgba) << path(kStates[i]) << " and " << path(kStates[j]);
+            EXPECT_GE(differingPixels(images[i], images[j]), minimum)
+                << path(kStates[i]) << " and " << path(kStates[j]) << " look nearly the same";
+        }
+    }
+}
+
+TEST(WorkerSet, EveryTradeAndGenderHasItsOwnLook) {
+    // For each state, the twelve figures (six trades, two genders) all differ visibly.
+    for (const State& s : kStates) {
+        std::vector<std::pair<std::string, Image>> figures;
+        for (const char* trade : kTrades) {
+            for (const char* gender : kGenders) {
+                const std::string rel = relPath(trade, gender, s);
+                const auto data = readFile(sourceDir() / rel);
+                ASSERT_TRUE(data.has_value()) << rel;
+                const auto image = decodeWebp(*data);
+                ASSERT_TRUE(image.has_value()) << rel;
+                ASSERT_EQ(image->rgba.size(), std::size_t{kSize} * kSize * 4) << rel;
+                figures.emplace_back(rel, *image);
+            }
+        }
+        for (std::size_t i = 0; i < figures.size(); ++i) {
+            for (std::size_t j = i + 1; j < figures.size(); ++j) {
+                EXPECT_GE(differingPixels(figures[i].second, figures[j].second), kSize * kSize / 50)
+                    << figures[i].first << " and " << figures[j].first << " look nearly the same";
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllTrades, WorkerFigure,
+                         ::testing::Values(Figure{"office", "男", "office_male"},
+                                           Figure{"office", "女", "office_female"},
+                                           Figure{"catering", "男", "catering_male"},
+                                           Figure{"catering", "女", "catering_female"},
+                                           Figure{"construction", "男", "construction_male"},
+                                           Figure{"construction", "女", "construction_female"},
+                                           Figure{"delivery", "男", "delivery_male"},
+                                           Figure{"delivery", "女", "delivery_female"},
+                                           Figure{"sales", "男", "sales_male"},
+                                           Figure{"sales", "女", "sales_female"},
+                                           Figure{"transport", "男", "transport_male"},
+                                           Figure{"transport", "女", "transport_female"}),
+                         [](const ::testing::TestParamInfo<Figure>& p) { return std::string(p.param.label); });
+
+} // namespace
+} // namespace wt::art
