@@ -17,8 +17,8 @@ int leadingInteger(std::string_view piece) {
         negative = piece[i] == '-';
         ++i;
     }
-    // Far beyond any time of day; keeps absurd texts from overflowing.
-    constexpr std::int64_t limit = 1'000'000'000;
+    // Far beyond any time of day, yet hours * 60 + minutes of absurd texts cannot overflow an int.
+    constexpr std::int64_t limit = 10'000'000;
     std::int64_t value = 0;
     for (; i < piece.size() && piece[i] >= '0' && piece[i] <= '9'; ++i) {
         value = std::min(limit, value * 10 + (piece[i] - '0'));

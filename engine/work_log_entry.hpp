@@ -55,6 +55,8 @@ Json toJson(const BillingSnapshot& billing);
 // A stored work log: entries under every member of an object; a null member is no entry. Anything
 // but an object gives an empty log.
 WorkLog workLogFromJson(const Json& value);
+// Entries in key order. A store that must keep the stored member order changes its JSON object
+// member by member with toJson of the entry instead.
 Json toJson(const WorkLog& log);
 
 // A new entry for `date`: `minutes` through nonNegativeOr and rounded half up; the replaced entry's

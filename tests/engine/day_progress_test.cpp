@@ -35,7 +35,8 @@ TEST(Rates, ClockTimes) {
         std::string_view text;
         int minutes;
     } cases[] = {{"18:30", 1110}, {"00:00", 0}, {"23:59", 1439}, {"", 0}, {"9", 540},
-                 {"7:5x", 425},   {"ab:cd", 0}, {":30", 30},     {"-1:30", -30}};
+                 {"7:5x", 425},   {"ab:cd", 0}, {":30", 30},     {"-1:30", -30},
+                 {"99999999999:99999999999", 610'000'000}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.text));
         EXPECT_EQ(parseClockTime(c.text), c.minutes);
