@@ -1,6 +1,8 @@
 #include "engine/worker_message.hpp"
 
 #include "base/local_time.hpp"
+#include "engine/day_progress.hpp"
+#include "engine/worker_status.hpp"
 
 #include <gtest/gtest.h>
 
@@ -169,6 +171,46 @@ TEST(WorkerMessage, ReminderFitsTheTrade) {
             workerMessage(params, at({2026, 1, 8}, 11, 0), DayState::working, "", SlackingOff::stopped);
         EXPECT_EQ(message.text, "工作有点久啦");
         EXPECT_EQ(message.sub, c.sub);
+    }
+}
+
+// The clock page's full refresh: the day evaluated at whole minutes (at the slacking-off start while
+// the timer runs), then the picture, then the message naming the picture.
+TEST(WorkerMessage, FollowsTheEvaluatedDay) {
+    const auto keep = [](SalaryParams&) {};
+    const auto overtime = [](SalaryParams& p) { p.isOvertime = true; };
+    const auto restToday = [](SalaryParams& p) { p.restDates = RestDates({"2026-01-08"}); };
+    const auto onLeave = [](SalaryParams& p) { p.isLeave = true; };
+    const struct {
+        const char* what;
+        std::function<void(SalaryParams&)> change;
+        CivilDate date;
+        int hours, minutes;
+        int slackingSince; // hour of the day the timer started, 0 when it does not run
+        const char* id;
+        const char* text;
+    } cases[] = {
+        {"late overtime evening", overtime, workingDay, 23, 30, 0, "05", "这么晚还在忙吗？"},
+        {"rest day without overtime", keep, saturday, 15, 0, 0, "01", "休息不是偷懒，是在充电"},
+        {"rest day with overtime, early", overtime, saturday, 7, 0, 0, "01", "休息不是偷懒，是在充电"},
+        {"rest day with overtime, working", overtime, saturday, 10, 0, 0, "02", "保持节奏，稳稳向前"},
+        {"slacking off since 10:00", keep, workingDay, 10, 30, 10, "03", "摸鱼也是一种休息呀～"},
+        {"still slacking off after the end", keep, workingDay, 18, 30, 10, "03", "摸鱼也是一种休息呀～"},
+        {"marked day off", restToday, workingDay, 11, 0, 0, "05", "今天休息，好好放松"},
+        {"on leave", onLeave, workingDay, 11, 0, 0, "05", "请假啦，好好休息"},
+        {"ordinary afternoon", keep, workingDay, 15, 10, 0, "07", "保持节奏，稳稳向前"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SalaryParams params = defaultParams();
+        c.change(params);
+        const std::int64_t now = at(c.date, c.hours, c.minutes);
+        const std::int64_t slackingStart = c.slackingSince > 0 ? at(c.date, c.slackingSince, 0) : 0;
+        const SlackingOff slacking = slackingStart > 0 ? SlackingOff::running : SlackingOff::stopped;
+        const DayState state = dayProgress(params, now, slackingStart, nullptr).state;
+        const WorkerStatus status = workerStatus(params, now, state, slacking);
+        EXPECT_EQ(status.id, c.id);
+        EXPECT_EQ(workerMessage(params, now, state, status.name, slacking).text, c.text);
     }
 }
 
