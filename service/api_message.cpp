@@ -1,0 +1,42 @@
+#include "service/api_message.hpp"
+
+namespace wt::service {
+
+ApiReply okReply(const Envelope& envelope) {
+    Json body = Json::object();
+    body["code"] = "OK";
+    body["data"] = envelope.data;
+    if (envelope.revision) body["revision"] = *envelope.revision;
+    if (envelope.modifiedAt) body["modifiedAt"] = *envelope.modifiedAt;
+    if (envelope.applied) body["applied"] = *envelope.applied;
+    ApiReply reply;
+    reply.body = toJsonText(body);
+    return reply;
+}
+
+ApiReply okReply(Json data) {
+    return okReply(Envelope(std::move(data)));
+}
+
+ApiReply errorReply(const ServiceError& error) {
+    Json body = Json::object();
+    body["code"] = std::string(codeText(error.code));
+    body["message"] = error.message;
+    ApiReply reply;
+    reply.status = httpStatusOf(error.code);
+    reply.body = toJsonText(body);
+    return reply;
+}
+
+ApiReply toReply(const ApiOutcome& outcome) {
+    return outcome ? okReply(outcome.value()) : errorReply(outcome.error());
+}
+
+ServiceResult<Json> parseObjectBody(const std::string& body) {
+    auto parsed = parseJson(body);
+    if (!parsed) return fail(ErrorCode::BadRequest, "请求内容不是有效的 JSON");
+    if (!parsed->is_object()) return fail(ErrorCode::BadRequest, "请求内容必须是 JSON 对象");
+    return std::move(*parsed);
+}
+
+} // namespace wt::service

@@ -1,0 +1,82 @@
+#pragma once
+// Database connections shared by the worker threads: at most `limit` open at once, made on demand,
+// each lent to one thread at a time. A lease returns its connection when it ends, unless the holder
+// found it broken and discarded it.
+
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace wt::service {
+
+template <typename Connection> class ConnectionPool {
+  public:
+    using Factory = std::function<std::unique_ptr<Connection>()>;
+
+    ConnectionPool(Factory factory, std::size_t limit) : m_factory(std::move(factory)), m_limit(limit) {}
+
+    class Lease {
+      public:
+        Lease(ConnectionPool& pool, std::unique_ptr<Connection> connection)
+            : m_pool(&pool), m_connection(std::move(connection)) {}
+        Lease(Lease&& other) noexcept
+            : m_pool(std::exchange(other.m_pool, nullptr)), m_connection(std::move(other.m_connection)) {}
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+        Lease& operator=(Lease&&) = delete;
+        ~Lease() {
+            if (m_pool) m_pool->giveBack(std::move(m_connection));
+        }
+
+        Connection& operator*() const { return *m_connection; }
+        Connection* operator->() const { return m_connection.get(); }
+        void discard() { m_connection.reset(); }
+
+      private:
+        ConnectionPool* m_pool;
+        std::unique_ptr<Connection> m_connection;
+    };
+
+    Lease acquire() {
+        std::unique_lock lock(m_mutex);
+        m_available.wait(lock, [&] { return !m_idle.empty() || m_open < m_limit; });
+        if (!m_idle.empty()) {
+            auto connection = std::move(m_idle.back());
+            m_idle.pop_back();
+            return Lease(*this, std::move(connection));
+        }
+        ++m_open;
+        lock.unlock();
+        try {
+            return Lease(*this, m_factory());
+        } catch (...) {
+            giveBack(nullptr);
+            throw;
+        }
+    }
+
+  private:
+    void giveBack(std::unique_ptr<Connection> connection) {
+        {
+            std::lock_guard lock(m_mutex);
+            if (connection)
+                m_idle.push_back(std::move(connection));
+            else
+                --m_open;
+        }
+        m_available.notify_one();
+    }
+
+    Factory m_factory;
+    std::size_t m_limit;
+    std::size_t m_open = 0;
+    std::vector<std::unique_ptr<Connection>> m_idle;
+    std::mutex m_mutex;
+    std::condition_variable m_available;
+};
+
+} // namespace wt::service

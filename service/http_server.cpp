@@ -1,0 +1,231 @@
+#include "service/http_server.hpp"
+
+#include "service/offload.hpp"
+
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
+#include <chrono>
+#include <cstdio>
+#include <set>
+
+namespace wt::service {
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using asio::ip::tcp;
+
+namespace {
+
+constexpr auto kIdleTimeout = std::chrono::seconds(60);
+constexpr auto kTransferTimeout = std::chrono::seconds(30);
+constexpr std::size_t kHeaderLimit = 16 * 1024;
+constexpr auto kTry = asio::as_tuple(asio::use_awaitable);
+
+Method methodOf(http::verb verb) {
+    switch (verb) {
+    case http::verb::get: return Method::Get;
+    case http::verb::post: return Method::Post;
+    case http::verb::put: return Method::Put;
+    case http::verb::delete_: return Method::Delete;
+    default: return Method::Other;
+    }
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string percentDecoded(std::string_view text) {
+    std::string result;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
+            result.push_back(static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2])));
+            i += 2;
+        } else {
+            result.push_back(text[i] == '+' ? ' ' : text[i]);
+        }
+    }
+    return result;
+}
+
+std::map<std::string, std::string> parseQuery(std::string_view query) {
+    std::map<std::string, std::string> result;
+    while (!query.empty()) {
+        auto end = query.find('&');
+        auto pair = query.substr(0, end);
+        auto equals = pair.find('=');
+        result[percentDecoded(pair.substr(0, equals))] =
+            equals == std::string_view::npos ? std::string() : percentDecoded(pair.substr(equals + 1));
+        query = end == std::string_view::npos ? std::string_view() : query.substr(end + 1);
+    }
+    return result;
+}
+
+std::string trimmed(std::string_view text) {
+    auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
+}
+
+} // namespace
+
+struct HttpServer::State : std::enable_shared_from_this<HttpServer::State> {
+    struct Connection {
+        beast::tcp_stream* stream = nullptr;
+        bool idle = true;
+    };
+
+    State(asio::io_context& context, asio::thread_pool& pool, const Router& r, HttpServerOptions o)
+        : io(context), workers(pool), router(r), options(std::move(o)), acceptor(context) {}
+
+    asio::io_context& io;
+    asio::thread_pool& workers;
+    const Router& router;
+    HttpServerOptions options;
+    tcp::acceptor acceptor;
+    bool stopping = false;
+    std::set<std::shared_ptr<Connection>> connections;
+
+    ApiRequest toApiRequest(http::request<http::string_body>& message, const tcp::endpoint& peer) const {
+        ApiRequest request;
+        request.method = methodOf(message.method());
+        std::string_view target = message.target();
+        auto question = target.find('?');
+        request.path = std::string(target.substr(0, question));
+        if (question != std::string_view::npos) request.query = parseQuery(target.substr(question + 1));
+        request.authorization = std::string(message[http::field::authorization]);
+        request.body = std::move(message.body());
+        request.clientAddress = peer.address().to_string();
+        if (options.trustForwardedFor) {
+            std::string_view forwarded = message["X-Forwarded-For"];
+            if (!forwarded.empty()) {
+                auto comma = forwarded.rfind(',');
+                auto last = trimmed(comma == std::string_view::npos ? forwarded : forwarded.substr(comma + 1));
+                if (!last.empty()) request.clientAddress = last;
+            }
+        }
+        return request;
+    }
+
+    asio::awaitable<void> serve(tcp::socket socket) {
+        auto self = shared_from_this();
+        beast::tcp_stream stream(std::move(socket));
+        auto connection = std::make_shared<Connection>(Connection{&stream, true});
+        connections.insert(connection);
+        tcp::endpoint peer = stream.socket().remote_endpoint();
+        beast::flat_buffer buffer;
+
+        while (!stopping) {
+            connection->idle = true;
+            http::request_parser<http::string_body> parser;
+            parser.header_limit(kHeaderLimit);
+            stream.expires_after(kIdleTimeout);
+            auto [headerError, headerBytes] = co_await http::async_read_header(stream, buffer, parser, kTry);
+            if (headerError) break;
+            connection->idle = false;
+
+            auto& header = parser.get();
+            parser.body_limit(Router::bodyLimitFor(header.target(), options.maxBodyBytes));
+            if (beast::iequals(header[http::field::expect], "100-continue")) {
+                http::response<http::empty_body> proceed{http::status::continue_, 11};
+                auto [continueError, continueBytes] = co_await http::async_write(stream, proceed, kTry);
+                if (continueError) break;
+            }
+            stream.expires_after(kTransferTimeout);
+            auto [bodyError, bodyBytes] = co_await http::async_read(stream, buffer, parser, kTry);
+
+            ApiReply reply;
+            bool keepAlive = false;
+            if (bodyError == http::error::body_limit) {
+                reply = errorReply({ErrorCode::PayloadTooLarge, "请求内容过大"});
+            } else if (bodyError) {
+                break;
+            } else {
+                auto message = parser.release();
+                keepAlive = message.keep_alive();
+                auto request = toApiRequest(message, peer);
+                auto work = [this, &request] { return router.handle(request); };
+                reply = co_await offload(workers, work);
+            }
+
+            http::response<http::string_body> response{static_cast<http::status>(reply.status), 11};
+            response.set(http::field::content_type, reply.contentType);
+            for (const auto& [name, value] : reply.headers) response.set(name, value);
+            response.body() = std::move(reply.body);
+            response.keep_alive(keepAlive && !stopping);
+            response.prepare_payload();
+            stream.expires_after(kTransferTimeout);
+            auto [writeError, writeBytes] = co_await http::async_write(stream, response, kTry);
+            if (writeError || !response.keep_alive()) break;
+        }
+
+        beast::error_code ignored;
+        stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+        stream.close();
+        connections.erase(connection);
+    }
+
+    asio::awaitable<void> acceptLoop() {
+        auto self = shared_from_this();
+        while (!stopping) {
+            auto [error, socket] = co_await acceptor.async_accept(kTry);
+            if (error) {
+                if (stopping || error == asio::error::operation_aborted) break;
+                continue;
+            }
+            socket.set_option(tcp::no_delay(true));
+            asio::co_spawn(io, serve(std::move(socket)), [](std::exception_ptr failure) {
+                if (!failure) return;
+                try {
+                    std::rethrow_exception(failure);
+                } catch (const std::exception& e) {
+                    std::fprintf(stderr, "wagetick-service: connection ended: %s\n", e.what());
+                }
+            });
+        }
+    }
+};
+
+HttpServer::HttpServer(asio::io_context& io, asio::thread_pool& workers, const Router& router,
+                       HttpServerOptions options)
+    : m_state(std::make_shared<State>(io, workers, router, std::move(options))) {}
+
+HttpServer::~HttpServer() = default;
+
+void HttpServer::start() {
+    auto& s = *m_state;
+    tcp::endpoint endpoint(asio::ip::make_address(s.options.host), s.options.port);
+    s.acceptor.open(endpoint.protocol());
+    s.acceptor.set_option(tcp::acceptor::reuse_address(true));
+    s.acceptor.bind(endpoint);
+    s.acceptor.listen(asio::socket_base::max_listen_connections);
+    asio::co_spawn(s.io, s.acceptLoop(), [](std::exception_ptr failure) {
+        if (!failure) return;
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "wagetick-service: accepting stopped: %s\n", e.what());
+        }
+    });
+}
+
+std::uint16_t HttpServer::boundPort() const { return m_state->acceptor.local_endpoint().port(); }
+
+void HttpServer::shutdown() {
+    auto& s = *m_state;
+    s.stopping = true;
+    beast::error_code ignored;
+    s.acceptor.close(ignored);
+    for (const auto& connection : s.connections)
+        if (connection->idle) connection->stream->socket().cancel(ignored);
+}
+
+} // namespace wt::service

@@ -1,0 +1,47 @@
+#pragma once
+// The HTTP/1.1 front of the service: accepts connections, reads requests within their size limits,
+// hands each to the router on the worker pool and writes the reply. Network thread only: every
+// member function, shutdown included, runs on the io_context's single thread.
+
+#include "service/router.hpp"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/thread_pool.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace wt::service {
+
+struct HttpServerOptions {
+    std::string host = "127.0.0.1";
+    std::uint16_t port = 8787;
+    std::size_t maxBodyBytes = 64 * 1024;
+    // Behind a TLS terminator the client's address is the last hop of X-Forwarded-For; trusted only
+    // when the operator says a proxy sets it, since anyone else can write that header.
+    bool trustForwardedFor = false;
+};
+
+class HttpServer {
+  public:
+    HttpServer(boost::asio::io_context& io, boost::asio::thread_pool& workers, const Router& router,
+               HttpServerOptions options);
+    ~HttpServer();
+    HttpServer(const HttpServer&) = delete;
+    HttpServer& operator=(const HttpServer&) = delete;
+
+    // Binds and starts accepting; raises when the address cannot be bound.
+    void start();
+    std::uint16_t boundPort() const;
+
+    // Stops accepting and closes idle connections; requests under way are finished and answered.
+    void shutdown();
+
+  private:
+    struct State;
+    std::shared_ptr<State> m_state;
+};
+
+} // namespace wt::service

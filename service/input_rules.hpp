@@ -1,0 +1,32 @@
+#pragma once
+// The shapes of values that arrive from outside. Pure.
+
+#include "base/json.hpp"
+#include "service/service_error.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace wt::service {
+
+// 1 followed by exactly ten digits.
+bool isPhoneNumber(std::string_view text);
+
+// Exactly six digits.
+bool isSmsCode(std::string_view text);
+
+// A real calendar date written YYYY-MM-DD.
+bool isDateKey(std::string_view text);
+
+// A positive decimal integer that fits 63 bits.
+std::optional<std::int64_t> parseId(std::string_view text);
+
+// A member that must be a finite number of at least 0.
+ServiceResult<double> requireTime(const Json& body, const char* member);
+
+// `baseRevision` as sent: a number, a numeric text, or nothing (absent, null, "none", any other text).
+ServiceResult<std::optional<double>> readBaseRevision(const Json& body);
+
+} // namespace wt::service

@@ -1,0 +1,128 @@
+#include "service/router.hpp"
+
+#include "service/account_handlers.hpp"
+#include "service/avatar_image.hpp"
+#include "service/profile_handlers.hpp"
+#include "service/session_auth.hpp"
+#include "service/sync_handlers.hpp"
+#include "service/wish_handlers.hpp"
+
+#include <cstdio>
+#include <exception>
+
+namespace wt::service {
+namespace {
+
+constexpr std::string_view kAvatarUploadPath = "/api/profile/avatar";
+
+ApiReply methodNotAllowed() { return errorReply({ErrorCode::MethodNotAllowed, "不支持的请求方法"}); }
+
+// The rest of `path` after `prefix` when it is one non-empty segment.
+std::optional<std::string> segmentAfter(std::string_view path, std::string_view prefix) {
+    if (path.substr(0, prefix.size()) != prefix) return std::nullopt;
+    auto rest = path.substr(prefix.size());
+    if (rest.empty() || rest.find('/') != std::string_view::npos) return std::nullopt;
+    return std::string(rest);
+}
+
+template <typename Handler> ApiReply signedIn(HandlerContext& context, const ApiRequest& request, Handler&& handler) {
+    auto accountId = authenticate(context, request);
+    if (!accountId) return errorReply(accountId.error());
+    return toReply(handler(*accountId));
+}
+
+} // namespace
+
+std::size_t Router::bodyLimitFor(std::string_view path, std::size_t generalLimit) {
+    if (path.substr(0, path.find('?')) == kAvatarUploadPath)
+        return std::max(generalLimit, (kMaxAvatarBytes + 2) / 3 * 4 + 4096);
+    return generalLimit;
+}
+
+ApiReply Router::handle(const ApiRequest& request) const {
+    try {
+        return route(request);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "wagetick-service: %s failed: %s\n", request.path.c_str(), error.what());
+        return errorReply({ErrorCode::Internal, "服务器内部错误，请稍后重试"});
+    }
+}
+
+ApiReply Router::route(const ApiRequest& request) const {
+    auto& context = m_context;
+    const auto& path = request.path;
+    const auto method = request.method;
+    const ApiRequest& r = request;
+
+    if (path == "/healthz") {
+        if (method != Method::Get) return methodNotAllowed();
+        try {
+            context.repository.ping();
+        } catch (const std::exception&) {
+            return errorReply({ErrorCode::Unavailable, "数据库暂时不可用"});
+        }
+        return okReply(Json::object({{"status", "ok"}}));
+    }
+    if (path == "/api/sms/send") return method == Method::Post ? toReply(sendSms(context, r)) : methodNotAllowed();
+    if (path == "/api/login/sms") return method == Method::Post ? toReply(loginSms(context, r)) : methodNotAllowed();
+    if (path == "/api/me") {
+        if (method != Method::Get) return methodNotAllowed();
+        return signedIn(context, r, [&](std::int64_t id) { return getMe(context, id); });
+    }
+    if (path == "/api/sessions/revoke") {
+        if (method != Method::Post) return methodNotAllowed();
+        return signedIn(context, r, [&](std::int64_t id) { return revokeSessions(context, id); });
+    }
+    if (path == "/api/account/delete") {
+        if (method != Method::Post) return methodNotAllowed();
+        return signedIn(context, r, [&](std::int64_t id) { return deleteAccount(context, r, id); });
+    }
+    if (path == "/api/account/export") {
+        if (method != Method::Get) return methodNotAllowed();
+        return signedIn(context, r, [&](std::int64_t id) { return exportAccount(context, id); });
+    }
+    if (path == "/api/settings") {
+        if (method == Method::Get)
+            return signedIn(context, r, [&](std::int64_t id) { return getSettings(context, id); });
+        if (method == Method::Put)
+            return signedIn(context, r, [&](std::int64_t id) { return putSettings(context, r, id); });
+        return methodNotAllowed();
+    }
+    if (path == "/api/work-log") {
+        if (method != Method::Get) return methodNotAllowed();
+        return signedIn(context, r, [&](std::int64_t id) { return getWorkLog(context, r, id); });
+    }
+    if (auto date = segmentAfter(path, "/api/work-log/")) {
+        if (method != Method::Put) return methodNotAllowed();
+        return signedIn(context, r, [&](std::int64_t id) { return putWorkDay(context, r, id, *date); });
+    }
+    if (path == "/api/wishes") {
+        if (method == Method::Get)
+            return signedIn(context, r, [&](std::int64_t id) { return listWishes(context, id); });
+        if (method == Method::Post)
+            return signedIn(context, r, [&](std::int64_t id) { return createWish(context, r, id); });
+        return methodNotAllowed();
+    }
+    if (auto wishId = segmentAfter(path, "/api/wishes/")) {
+        if (method == Method::Put)
+            return signedIn(context, r, [&](std::int64_t id) { return updateWish(context, r, id, *wishId); });
+        if (method == Method::Delete)
+            return signedIn(context, r, [&](std::int64_t id) { return removeWish(context, id, *wishId); });
+        return methodNotAllowed();
+    }
+    if (path == "/api/profile") {
+        if (method != Method::Put) return methodNotAllowed();
+        return signedIn(context, r, [&](std::int64_t id) { return putProfile(context, r, id); });
+    }
+    if (path == kAvatarUploadPath) {
+        if (method != Method::Post) return methodNotAllowed();
+        return signedIn(context, r, [&](std::int64_t id) { return uploadAvatar(context, r, id); });
+    }
+    if (auto key = segmentAfter(path, "/avatars/")) {
+        if (method != Method::Get) return methodNotAllowed();
+        return serveAvatar(context, *key);
+    }
+    return errorReply({ErrorCode::NotFound, "接口不存在"});
+}
+
+} // namespace wt::service

@@ -1,0 +1,59 @@
+#pragma once
+// The service's configuration: every setting is a command-line flag and, for deployments that
+// prefer it, an environment variable (the flag wins when both are given).
+
+#include "base/result.hpp"
+#include "service/rate_limit.hpp"
+#include "service/sqlite_backup.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace wt::service {
+
+enum class SmsMode { Console, Gateway };
+
+struct ServiceConfig {
+    std::string listenHost = "127.0.0.1";
+    std::uint16_t listenPort = 8787;
+    std::string database;  // "sqlite:PATH" or a postgresql:// URI
+    SmsMode sms = SmsMode::Console;
+    std::string smsGatewayUrl;
+    std::string smsGatewayToken;
+    SmsLimits smsLimits;
+    std::string publicOrigin;  // empty: http:// and the bound listening address
+    bool trustForwardedFor = false;
+    std::size_t maxBodyBytes = 64 * 1024;
+    std::size_t workers = 16;
+    std::string backupFolder;  // empty: no backups
+    DailyTime backupTime;
+    int backupKeepDays = 30;
+};
+
+enum class ConfigAction { Run, ShowHelp, ShowVersion };
+
+struct ParsedConfig {
+    ConfigAction action = ConfigAction::Run;
+    ServiceConfig config;
+};
+
+using EnvLookup = std::function<std::optional<std::string>(const std::string& name)>;
+
+// Reads the flags (`--name value` or `--name=value`) over the environment over the defaults, and
+// fills in what depends on other settings (the default database path, public origin and backup
+// folder). Answers a message for the operator when a setting is unusable.
+Result<ParsedConfig, std::string> parseConfig(const std::vector<std::string>& args, const EnvLookup& env);
+
+std::string helpText();
+
+// True for a database setting that names PostgreSQL.
+bool isPostgresUrl(const std::string& database);
+
+// The file of an "sqlite:PATH" setting.
+std::string sqlitePathOf(const std::string& database);
+
+} // namespace wt::service

@@ -1,0 +1,109 @@
+#include "service/sync_handlers.hpp"
+
+#include "service/input_rules.hpp"
+
+#include <cmath>
+#include <cstdio>
+
+namespace wt::service {
+namespace {
+
+Json workDayData(const WorkDayRecord& day) {
+    Json data = Json::object();
+    data["minutes"] = day.minutes;
+    if (!day.billing.is_null()) data["billing"] = day.billing;
+    return data;
+}
+
+bool isNumberText(const std::string& text, int digits) {
+    if (text.size() < 1 || static_cast<int>(text.size()) > digits) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+} // namespace
+
+Json workLogJson(const std::vector<WorkDayRecord>& days) {
+    Json log = Json::object();
+    for (const auto& day : days) {
+        Json entry = workDayData(day);
+        entry["revision"] = day.stamp.revision;
+        entry["modifiedAt"] = day.stamp.modifiedAt;
+        log[day.date] = std::move(entry);
+    }
+    return log;
+}
+
+Json settingsExport(HandlerContext& context, std::int64_t accountId) {
+    auto stored = context.repository.settings(accountId);
+    if (!stored) return nullptr;
+    Json entry = Json::object();
+    entry["data"] = stored->data;
+    entry["revision"] = stored->stamp.revision;
+    entry["modifiedAt"] = stored->stamp.modifiedAt;
+    return entry;
+}
+
+ApiOutcome getSettings(HandlerContext& context, std::int64_t accountId) {
+    auto stored = context.repository.settings(accountId);
+    if (!stored) return Envelope{Json::object()};
+    return Envelope{stored->data, stored->stamp.revision, stored->stamp.modifiedAt, {}};
+}
+
+ApiOutcome putSettings(HandlerContext& context, const ApiRequest& request, std::int64_t accountId) {
+    auto body = parseObjectBody(request.body);
+    if (!body) return Unexpected{body.error()};
+    auto settings = body->find("settings");
+    if (settings == body->end() || !settings->is_object())
+        return fail(ErrorCode::BadRequest, "settings 须为设置对象");
+    auto modifiedAt = requireTime(*body, "modifiedAt");
+    if (!modifiedAt) return Unexpected{modifiedAt.error()};
+    auto baseRevision = readBaseRevision(*body);
+    if (!baseRevision) return Unexpected{baseRevision.error()};
+
+    auto outcome = context.repository.writeSettings(accountId, {*settings, {0, *modifiedAt}}, *baseRevision);
+    return Envelope{outcome.stored.data, outcome.stored.stamp.revision, outcome.stored.stamp.modifiedAt,
+                    outcome.applied};
+}
+
+ApiOutcome getWorkLog(HandlerContext& context, const ApiRequest& request, std::int64_t accountId) {
+    auto year = request.query.find("year");
+    auto month = request.query.find("month");
+    if (year == request.query.end() || month == request.query.end() || year->second.size() != 4 ||
+        !isNumberText(year->second, 4) || !isNumberText(month->second, 2))
+        return fail(ErrorCode::BadRequest, "年份或月份无效");
+    int monthNumber = std::stoi(month->second);
+    if (monthNumber < 1 || monthNumber > 12) return fail(ErrorCode::BadRequest, "年份或月份无效");
+    char prefix[9];
+    std::snprintf(prefix, sizeof prefix, "%s-%02d-", year->second.c_str(), monthNumber);
+    auto days = context.repository.workDays(accountId, std::string(prefix) + "01", std::string(prefix) + "31");
+    return Envelope{workLogJson(days)};
+}
+
+ApiOutcome putWorkDay(HandlerContext& context, const ApiRequest& request, std::int64_t accountId,
+                      const std::string& date) {
+    if (!isDateKey(date)) return fail(ErrorCode::BadRequest, "日期须为有效的 YYYY-MM-DD");
+    auto body = parseObjectBody(request.body);
+    if (!body) return Unexpected{body.error()};
+    auto minutes = body->find("minutes");
+    if (minutes == body->end() || !minutes->is_number() || !std::isfinite(minutes->get<double>()) ||
+        minutes->get<double>() < 0)
+        return fail(ErrorCode::BadRequest, "minutes 须为不小于 0 的数字");
+    Json billing = nullptr;
+    if (auto found = body->find("billing"); found != body->end() && !found->is_null()) {
+        if (!found->is_object()) return fail(ErrorCode::BadRequest, "billing 须为对象");
+        billing = *found;
+    }
+    auto modifiedAt = requireTime(*body, "modifiedAt");
+    if (!modifiedAt) return Unexpected{modifiedAt.error()};
+    auto baseRevision = readBaseRevision(*body);
+    if (!baseRevision) return Unexpected{baseRevision.error()};
+
+    auto outcome = context.repository.writeWorkDay(
+        accountId, {date, minutes->get<double>(), std::move(billing), {0, *modifiedAt}}, *baseRevision);
+    return Envelope{workDayData(outcome.stored), outcome.stored.stamp.revision, outcome.stored.stamp.modifiedAt,
+                    outcome.applied};
+}
+
+} // namespace wt::service

@@ -1,0 +1,115 @@
+#include "service/wish_handlers.hpp"
+
+#include "service/input_rules.hpp"
+
+#include <cmath>
+
+namespace wt::service {
+namespace {
+
+constexpr std::size_t kMaxNameLength = 200;
+constexpr std::size_t kMaxClientIdLength = 128;
+
+Json wishJson(const WishRecord& wish) {
+    Json item = Json::object();
+    item["id"] = static_cast<double>(wish.id);
+    item["name"] = wish.name;
+    item["price"] = wish.price;
+    item["done"] = wish.done;
+    return item;
+}
+
+std::string trimmed(const std::string& text) {
+    auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+ServiceResult<std::string> nameOf(const Json& value) {
+    if (!value.is_string()) return fail(ErrorCode::BadRequest, "愿望名称须为文字");
+    auto name = trimmed(value.get<std::string>());
+    if (name.empty()) return fail(ErrorCode::BadRequest, "愿望名称不能为空");
+    if (utf16Length(name) > kMaxNameLength) return fail(ErrorCode::BadRequest, "愿望名称过长");
+    return name;
+}
+
+ServiceResult<double> priceOf(const Json& value) {
+    if (!value.is_number() || !std::isfinite(value.get<double>()) || value.get<double>() <= 0)
+        return fail(ErrorCode::BadRequest, "价格须为大于 0 的数字");
+    return value.get<double>();
+}
+
+ServiceResult<std::int64_t> resolveWishId(HandlerContext& context, std::int64_t accountId, const std::string& id) {
+    std::optional<std::int64_t> found = parseId(id);
+    if (!found) found = context.repository.wishIdOfClientId(accountId, id);
+    if (!found) return fail(ErrorCode::NotFound, "愿望不存在");
+    return *found;
+}
+
+} // namespace
+
+Json wishListJson(const std::vector<WishRecord>& wishes) {
+    Json list = Json::array();
+    for (const auto& wish : wishes) list.push_back(wishJson(wish));
+    return list;
+}
+
+ApiOutcome listWishes(HandlerContext& context, std::int64_t accountId) {
+    return Envelope{wishListJson(context.repository.wishes(accountId))};
+}
+
+ApiOutcome createWish(HandlerContext& context, const ApiRequest& request, std::int64_t accountId) {
+    auto body = parseObjectBody(request.body);
+    if (!body) return Unexpected{body.error()};
+    auto name = nameOf(body->contains("name") ? (*body)["name"] : Json());
+    if (!name) return Unexpected{name.error()};
+    auto price = priceOf(body->contains("price") ? (*body)["price"] : Json());
+    if (!price) return Unexpected{price.error()};
+    WishRecord wish{0, {}, *name, *price, false};
+    if (auto done = body->find("done"); done != body->end() && !done->is_null()) {
+        if (!done->is_boolean()) return fail(ErrorCode::BadRequest, "done 须为 true 或 false");
+        wish.done = done->get<bool>();
+    }
+    if (auto clientId = body->find("clientId"); clientId != body->end() && !clientId->is_null()) {
+        if (!clientId->is_string() || clientId->get<std::string>().empty() ||
+            clientId->get<std::string>().size() > kMaxClientIdLength)
+            return fail(ErrorCode::BadRequest, "clientId 须为不超过 128 字节的文字");
+        wish.clientId = clientId->get<std::string>();
+    }
+    return Envelope{wishJson(context.repository.addWish(accountId, wish))};
+}
+
+ApiOutcome updateWish(HandlerContext& context, const ApiRequest& request, std::int64_t accountId,
+                      const std::string& wishId) {
+    auto body = parseObjectBody(request.body);
+    if (!body) return Unexpected{body.error()};
+    WishPatch patch;
+    if (auto found = body->find("name"); found != body->end()) {
+        auto name = nameOf(*found);
+        if (!name) return Unexpected{name.error()};
+        patch.name = *name;
+    }
+    if (auto found = body->find("price"); found != body->end()) {
+        auto price = priceOf(*found);
+        if (!price) return Unexpected{price.error()};
+        patch.price = *price;
+    }
+    if (auto found = body->find("done"); found != body->end()) {
+        if (!found->is_boolean()) return fail(ErrorCode::BadRequest, "done 须为 true 或 false");
+        patch.done = found->get<bool>();
+    }
+    auto id = resolveWishId(context, accountId, wishId);
+    if (!id) return Unexpected{id.error()};
+    auto updated = context.repository.updateWish(accountId, *id, patch);
+    if (!updated) return fail(ErrorCode::NotFound, "愿望不存在");
+    return Envelope{wishJson(*updated)};
+}
+
+ApiOutcome removeWish(HandlerContext& context, std::int64_t accountId, const std::string& wishId) {
+    auto id = resolveWishId(context, accountId, wishId);
+    if (!id) return Unexpected{id.error()};
+    if (!context.repository.removeWish(accountId, *id)) return fail(ErrorCode::NotFound, "愿望不存在");
+    return Envelope{Json::object()};
+}
+
+} // namespace wt::service

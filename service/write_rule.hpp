@@ -1,0 +1,50 @@
+#pragma once
+// Which copy of a synchronised item wins: the one changed last. Pure.
+
+#include <optional>
+#include <utility>
+
+namespace wt::service {
+
+struct VersionStamp {
+    double revision = 0;
+    double modifiedAt = 0;
+};
+
+enum class WriteDecision {
+    Apply,   // store the incoming copy under the next revision
+    Repeat,  // the same copy is already stored: answer it as taken, revision unchanged
+    Keep,    // the stored copy is newer: answer it instead
+};
+
+// `sameContent` tells whether the incoming copy equals the stored one. A write whose time equals the
+// stored one but whose content differs wins only when it was based on the stored revision, so two
+// devices that happen to share a millisecond cannot overwrite each other blindly.
+WriteDecision decideWrite(const std::optional<VersionStamp>& stored, double incomingModifiedAt,
+                          std::optional<double> baseRevision, bool sameContent);
+
+// The outcome of a settings or work-day write: the copy the service holds afterwards.
+template <typename Record> struct WriteOutcome {
+    bool applied = false;
+    Record stored;
+};
+
+// Runs the rule over the stored copy (read under the write lock); `store` persists the incoming copy,
+// which carries its new revision by then.
+template <typename Record, typename Store>
+WriteOutcome<Record> resolveWrite(std::optional<Record> current, Record incoming, std::optional<double> baseRevision,
+                                  bool sameContent, Store&& store) {
+    std::optional<VersionStamp> stamp;
+    if (current) stamp = current->stamp;
+    switch (decideWrite(stamp, incoming.stamp.modifiedAt, baseRevision, sameContent)) {
+    case WriteDecision::Apply:
+        incoming.stamp.revision = current ? current->stamp.revision + 1 : 1;
+        store(incoming);
+        return {true, std::move(incoming)};
+    case WriteDecision::Repeat: return {true, std::move(*current)};
+    case WriteDecision::Keep: break;
+    }
+    return {false, std::move(*current)};
+}
+
+} // namespace wt::service
