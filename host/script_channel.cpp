@@ -4,8 +4,11 @@
 #include "host/main_context.hpp"
 #include "host/stored_file_scheme.hpp"
 
+#include <gtk/gtk.h>
+
 #include <boost/asio/co_spawn.hpp>
 
+#include <optional>
 #include <string_view>
 
 namespace wt {
@@ -79,8 +82,12 @@ gboolean ScriptChannel::onMessage(WebKitUserContentManager*, JSCValue* value, We
 }
 
 void ScriptChannel::push(std::string_view event, const Json& payload) {
-    postToMain([view = m_view.get(), alive = m_alive, text = rpcPushText(event, payload)] {
+    // The dark flag also switches the native side (title bar, message boxes, save dialog).
+    std::optional<bool> dark;
+    if (event == "isDark" && payload.is_boolean()) dark = payload.get<bool>();
+    postToMain([view = m_view.get(), alive = m_alive, dark, text = rpcPushText(event, payload)] {
         if (!*alive) return;
+        if (dark) g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", *dark ? TRUE : FALSE, nullptr);
         GVariantBuilder arguments;
         g_variant_builder_init(&arguments, G_VARIANT_TYPE_VARDICT);
         g_variant_builder_add(&arguments, "{sv}", "m", g_variant_new_string(text.c_str()));

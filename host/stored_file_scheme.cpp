@@ -21,8 +21,11 @@ void respond(WebKitURISchemeRequest* request, int status, std::string bytes, std
     g_bytes_unref(data);
     auto response = adoptRef(webkit_uri_scheme_response_new(stream.get(), size));
     webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(status), nullptr);
-    webkit_uri_scheme_response_set_content_type(response.get(), std::string(type).c_str());
+    // The header set replaces what set_content_type gave, so the type goes into both.
+    const std::string mediaType(type);
+    webkit_uri_scheme_response_set_content_type(response.get(), mediaType.c_str());
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(headers, "Content-Type", mediaType.c_str());
     soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
     if (contentPolicy) soup_message_headers_append(headers, "Content-Security-Policy", contentPolicy->c_str());
     webkit_uri_scheme_response_set_http_headers(response.get(), headers);

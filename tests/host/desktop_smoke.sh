@@ -37,7 +37,7 @@ fail() {
 
 window=""
 for _ in $(seq 200); do
-  window=$(xdotool search --name '^Wagetick$' 2>/dev/null | head -1 || true)
+  window=$(xdotool search --onlyvisible --name '^Wagetick$' 2>/dev/null | head -1 || true)
   [[ -n "$window" ]] && break
   kill -0 "$app_pid" 2>/dev/null || fail "wagetick ended before opening its window"
   sleep 0.1
@@ -45,11 +45,15 @@ done
 [[ -n "$window" ]] || fail "no window titled Wagetick"
 
 # Rendered: the page's text and cards give the window many colours; a blank view has one or two.
+# Without a window manager the window sits at the top left of the screen, so the shot is a crop of
+# the root window (reading the GTK window's own image is refused by the X server).
 shot="$out/desktop-window.png"
 rendered=0
 for _ in $(seq 150); do
-  if import -window "$window" "$shot" 2>/dev/null; then
-    colours=$(convert "$shot" -format '%k' info: 2>/dev/null || echo 0)
+  read -r x y w h < <(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+    /^  Width:/ {w=$2} /^  Height:/ {h=$2} END {print x, y, w, h}')
+  if import -silent -window root -crop "${w}x${h}+${x}+${y}" +repage "$shot" 2>/dev/null; then
+    colours=$(identify -format '%k' "$shot" 2>/dev/null || echo 0)
     if ((colours > 40)); then rendered=1; break; fi
   fi
   sleep 0.2

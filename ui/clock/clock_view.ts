@@ -8,6 +8,7 @@ export interface DayRefresh {
   state: DayState;
   workedMinutes: number;
   restToday: boolean;
+  manualToday: boolean;
   fishing: boolean;
   dailyWorkMinutes: number;
   secondsToWorkEnd: number;
@@ -79,4 +80,18 @@ export function progress(workedMinutes: number, dailyMinutes: number): Progress 
 /** The live amount as the odometer shows it: three decimals. */
 export function liveAmountText(amount: number): string {
   return (Number.isFinite(amount) ? amount : 0).toFixed(3);
+}
+
+/**
+ * The whole minutes to write into today's work log after a refresh, or undefined when nothing is
+ * to be written: only while working or after work, and only when they differ from the last write.
+ */
+export function minutesToRecord(
+  refresh: Pick<DayRefresh, 'state' | 'workedMinutes'>,
+  lastRecorded: number | undefined,
+): number | undefined {
+  if (refresh.state !== 'working' && refresh.state !== 'after') return undefined;
+  if (!(refresh.workedMinutes > 0)) return undefined;
+  const minutes = Math.floor(refresh.workedMinutes + 0.5);
+  return minutes === lastRecorded ? undefined : minutes;
 }
