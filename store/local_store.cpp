@@ -64,13 +64,32 @@ std::optional<std::string> LocalStore::getRaw(std::string_view key) const {
     return statement->columnText(0);
 }
 
-Json LocalStore::get(std::string_view key) const {
-    const auto text = getRaw(key);
-    if (!text || text->empty()) return nullptr;
-    if (auto value = parseJson(*text)) return std::move(*value);
+std::shared_ptr<const Json> LocalStore::getShared(std::string_view key) const {
+    static const auto null = std::make_shared<const Json>();
+    auto text = getRaw(key);
+    if (!text || text->empty()) return null;
+    if (const auto known = m_decoded.find(key); known != m_decoded.end() && known->second.text == *text)
+        return known->second.value;
+    if (auto value = parseJson(*text)) {
+        auto shared = std::make_shared<const Json>(std::move(*value));
+        remember(key, std::move(*text), shared);
+        return shared;
+    }
     // The owner was once written without JSON quotes; its raw text still names the owner.
-    if (key == dataOwnerKey) return Json(*text);
-    return nullptr;
+    if (key == dataOwnerKey) return std::make_shared<const Json>(std::move(*text));
+    return null;
+}
+
+Json LocalStore::get(std::string_view key) const { return *getShared(key); }
+
+void LocalStore::remember(std::string_view key, std::string text, std::shared_ptr<const Json> value) const {
+    // Decoding a short text costs less than remembering it.
+    constexpr std::size_t worthRemembering = 16 * 1024;
+    if (text.size() < worthRemembering) {
+        if (const auto known = m_decoded.find(key); known != m_decoded.end()) m_decoded.erase(known);
+        return;
+    }
+    m_decoded.insert_or_assign(std::string(key), Decoded{std::move(text), std::move(value)});
 }
 
 void LocalStore::setRaw(std::string_view key, std::string_view text) {
@@ -82,7 +101,11 @@ void LocalStore::setRaw(std::string_view key, std::string_view text) {
     if (auto done = statement->run(); !done) raise(done.error());
 }
 
-void LocalStore::set(std::string_view key, const Json& value) { setRaw(key, toJsonText(value)); }
+void LocalStore::set(std::string_view key, Json value) {
+    std::string text = toJsonText(value);
+    setRaw(key, text);
+    remember(key, std::move(text), std::make_shared<const Json>(std::move(value)));
+}
 
 void LocalStore::remove(std::string_view key) {
     auto statement = m_database->prepare("DELETE FROM entries WHERE key = ?1");

@@ -1,7 +1,9 @@
 #pragma once
 // The program's one persistent key-value store: text keys to JSON texts in one SQLite file.
-// A value written is committed before set() returns and visible to the very next read; nothing is
-// cached, every read decodes the stored text afresh. Core thread only.
+// A value written is committed before set() returns and visible to the very next read. Every read
+// reads the stored text afresh; only the decoding of a large text is remembered, and only for that
+// exact text, so a read answers what decoding the stored text would answer, whoever wrote it.
+// Core thread only.
 
 #include "base/json.hpp"
 #include "base/result.hpp"
@@ -9,6 +11,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,9 +33,11 @@ class LocalStore {
     // The decoded value; null when the key is absent, holds the empty text, or cannot be read or
     // decoded. `data_owner_uid` holding text that is not JSON reads as that text. Never fails.
     Json get(std::string_view key) const;
+    // The same value, shared instead of copied; never null.
+    std::shared_ptr<const Json> getShared(std::string_view key) const;
     // Stores the JSON text of `value`. Throws StoreWriteError with the database's message when the
     // write fails; the key then keeps its previous value.
-    void set(std::string_view key, const Json& value);
+    void set(std::string_view key, Json value);
     // Deletes the key; an absent key is no error. Throws StoreWriteError like set().
     void remove(std::string_view key);
 
@@ -52,8 +57,17 @@ class LocalStore {
   private:
     explicit LocalStore(std::unique_ptr<sql::Database> database) : m_database(std::move(database)) {}
 
+    struct Decoded {
+        std::string text;
+        std::shared_ptr<const Json> value;
+    };
+    void remember(std::string_view key, std::string text, std::shared_ptr<const Json> value) const;
+
     std::unique_ptr<sql::Database> m_database;
     int m_atomicDepth = 0;
+    // Decoded large texts by key. Checked against the stored text on every read, so a write that
+    // failed, a rolled-back transaction or another process's write can never be answered from here.
+    mutable std::map<std::string, Decoded, std::less<>> m_decoded;
 };
 
 } // namespace wt

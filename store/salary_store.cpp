@@ -14,16 +14,21 @@ namespace {
 
 // Whether normalizing changed anything beyond filling absent fields: the stored record laid over
 // the defaults must equal the repaired record member for member. A list counts as repaired unless
-// it is empty, as spreading a list's elements over the defaults would add members.
+// it is empty, as spreading a list's elements over the defaults would add members. Parsed values
+// compare equal exactly when their JSON texts do, so the texts need not be written out.
 bool wasRepaired(const Json& stored, const SalaryParams& repaired) {
     if (stored.is_array()) return !stored.empty();
-    Json completed = toJson(defaultParams());
-    for (const auto& [name, value] : stored.items()) completed[name] = value;
+    const Json defaults = toJson(defaultParams());
     const Json result = toJson(repaired);
-    if (completed.size() != result.size()) return true;
+    for (const auto& [name, value] : stored.items())
+        if (!result.contains(name)) return true;
+    for (const auto& [name, value] : defaults.items())
+        if (!result.contains(name)) return true;
     for (const auto& [name, value] : result.items()) {
-        const auto other = completed.find(name);
-        if (other == completed.end() || toJsonText(*other) != toJsonText(value)) return true;
+        const auto fromStored = stored.find(name);
+        const auto fromDefaults = defaults.find(name);
+        if (fromStored != stored.end() ? *fromStored != value : fromDefaults == defaults.end() || *fromDefaults != value)
+            return true;
     }
     return false;
 }
@@ -46,7 +51,8 @@ bool holdsSameRecord(const Json& stored, const WorkLogEntry& entry) {
 } // namespace
 
 SalaryParams SalaryStore::getParams() {
-    const Json stored = m_store.get(storageKeys.SALARY_PARAMS);
+    const auto shared = m_store.getShared(storageKeys.SALARY_PARAMS);
+    const Json& stored = *shared;
     if (!stored.is_structured()) return defaultParams();
     SalaryParams result = normalizeParams(stored);
     if (wasRepaired(stored, result) && !m_store.getRaw(recoveryBackupKey)) {
@@ -93,15 +99,16 @@ Json SalaryStore::storedWorkLog() const {
     return log.is_object() ? log : Json::object();
 }
 
-WorkLog SalaryStore::getWorkLog() const { return workLogFromJson(m_store.get(storageKeys.WORK_LOG)); }
+WorkLog SalaryStore::getWorkLog() const { return workLogFromJson(*m_store.getShared(storageKeys.WORK_LOG)); }
 
 std::optional<WorkLogEntry> SalaryStore::getWorkLogOfDate(CivilDate date) const {
-    return entryOf(storedWorkLog(), dateKey(date));
+    const auto log = m_store.getShared(storageKeys.WORK_LOG);
+    return log->is_object() ? entryOf(*log, dateKey(date)) : std::nullopt;
 }
 
 void SalaryStore::storeWorkLogEntry(Json log, const std::string& day, const WorkLogEntry& entry) {
     log[day] = toJson(entry);
-    m_store.set(storageKeys.WORK_LOG, log);
+    m_store.set(storageKeys.WORK_LOG, std::move(log));
 }
 
 WorkLogEntry SalaryStore::resumeAutomaticWork(std::int64_t atMs) {
