@@ -28,11 +28,13 @@ constexpr int workLogDays = 3650;
 
 class BenchStore {
   public:
-    BenchStore() {
+    explicit BenchStore(sql::SyncMode syncMode = sql::SyncMode::full) {
         std::string pattern = (std::filesystem::temp_directory_path() / "wagetick-bench-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) std::abort();
         m_folder = pattern;
-        auto opened = LocalStore::open(m_folder / "wagetick.db");
+        sql::DatabaseOptions options;
+        options.syncMode = syncMode;
+        auto opened = LocalStore::open(m_folder / "wagetick.db", options);
         if (!opened) std::abort();
         m_store = std::move(opened).value();
     }
@@ -70,8 +72,10 @@ void reportMedian(benchmark::State& state, std::vector<double>& durationsMs) {
     state.counters["median_ms"] = durationsMs[durationsMs.size() / 2];
 }
 
+// Argument 0: every commit waits for the disk (the store's default); 1: commits survive a crash of
+// the program but not a power cut, which shows what the disk's flush costs.
 void setWorkLogOfDateOnTenYears(benchmark::State& state) {
-    BenchStore bench;
+    BenchStore bench(state.range(0) == 0 ? sql::SyncMode::full : sql::SyncMode::normal);
     bench.fillWorkLog();
     SalaryStore salary(bench.store(), bench.clock());
     std::vector<double> durationsMs;
@@ -86,7 +90,7 @@ void setWorkLogOfDateOnTenYears(benchmark::State& state) {
     }
     reportMedian(state, durationsMs);
 }
-BENCHMARK(setWorkLogOfDateOnTenYears)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(setWorkLogOfDateOnTenYears)->ArgName("normalSync")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 void getWorkLogOfTenYears(benchmark::State& state) {
     BenchStore bench;
