@@ -1,6 +1,7 @@
 #include "store/local_store.hpp"
 
 #include "store/database_path.hpp"
+#include "store/sql_database.hpp"
 #include "store/store_error.hpp"
 #include "temp_folder.hpp"
 
@@ -110,6 +111,41 @@ TEST_F(LocalStoreTest, AnAtomicChangeThatThrowsLeavesNothingBehind) {
     });
     EXPECT_EQ(m_store->get("a"), 2);
     EXPECT_EQ(m_store->get("b"), 3);
+}
+
+TEST_F(LocalStoreTest, ALargeValueIsAlwaysReadAsItIsStoredNow) {
+    // Large enough for the store to remember its decoding.
+    const auto logOf = [](const char* minutes) {
+        Json log = Json::object();
+        for (int day = 1; day <= 400; ++day) log["day " + std::to_string(day)] = {{"minutes", *parseJson(minutes)}, {"note", std::string(40, 'x')}};
+        return log;
+    };
+    const Json first = logOf("60");
+    const Json second = logOf("90");
+    ASSERT_GT(toJsonText(first).size(), 16u * 1024);
+    auto other = std::move(sql::Database::open(m_folder.file())).value();
+
+    m_store->set("work_log", first);
+    EXPECT_EQ(m_store->get("work_log"), first);
+    auto update = std::move(other->prepare("UPDATE entries SET value = ?1 WHERE key = 'work_log'")).value();
+    update.bindText(1, toJsonText(second));
+    ASSERT_TRUE(update.run().hasValue());
+    EXPECT_EQ(m_store->get("work_log"), second) << "written by another connection";
+
+    EXPECT_THROW(m_store->runAtomically([&] {
+        m_store->set("work_log", first);
+        throw std::runtime_error("stop");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(m_store->get("work_log"), second) << "a rolled-back write";
+
+    ASSERT_TRUE(other->execute("CREATE TRIGGER refuse BEFORE UPDATE ON entries BEGIN SELECT RAISE(ABORT, 'full'); END")
+                    .hasValue());
+    EXPECT_THROW(m_store->set("work_log", first), StoreWriteError);
+    EXPECT_EQ(m_store->get("work_log"), second) << "a failed write";
+
+    ASSERT_TRUE(other->execute("DROP TRIGGER refuse; DELETE FROM entries WHERE key = 'work_log'").hasValue());
+    EXPECT_TRUE(m_store->get("work_log").is_null()) << "removed by another connection";
 }
 
 TEST(LocalStoreFile, NewFolderAndFileAreTheOwnersOnly) {
