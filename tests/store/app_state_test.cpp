@@ -172,6 +172,14 @@ TEST_F(AppStateTest, TheThemeIsStoredAtStartAndOnEveryChange) {
     EXPECT_EQ(raw("theme_mode"), R"("dark")");
 }
 
+TEST_F(AppStateTest, AThemeTheStoreRefusesStillSwitchesAndStartsUp) {
+    refuseWritesOf("theme_mode", "attempt to write a readonly database");
+    AppState state(*m_store, m_clock, m_cloud, m_messages);
+    state.isDark().set(true);
+    EXPECT_TRUE(state.isDark().get());
+    EXPECT_EQ(raw("theme_mode"), "(absent)");
+}
+
 TEST_F(AppStateTest, ReloadsReadWhatTheSyncStoredBehindItsBack) {
     AppState state(*m_store, m_clock, m_cloud, m_messages);
     m_store->set("salary_params", *parseJson(R"({"payDay":9})"));

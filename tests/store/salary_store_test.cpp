@@ -2,6 +2,7 @@
 
 #include "engine/salary_params.hpp"
 #include "store/local_store.hpp"
+#include "store/sql_database.hpp"
 #include "temp_folder.hpp"
 
 #include <gtest/gtest.h>
@@ -81,6 +82,18 @@ TEST_F(SalaryStoreTest, ARepairingReadKeepsTheRecordAsFoundUnlessABackupExists) 
     m_store->setRaw("salary_params", R"({"payDay":15.5,"hasLunch":1})");
     EXPECT_TRUE(m_salary.getParams().hasLunch);
     EXPECT_EQ(raw(recoveryBackupKey), R"({"payDay":0})") << "an existing backup is never replaced";
+}
+
+TEST_F(SalaryStoreTest, ARefusedBackupWriteStillAnswersTheRepairedRecord) {
+    m_store->setRaw("salary_params", R"({"payDay":0})");
+    {
+        auto db = std::move(sql::Database::open(m_folder.file())).value();
+        ASSERT_TRUE(db->execute("CREATE TRIGGER refuse BEFORE INSERT ON entries WHEN NEW.key = "
+                                "'salary_params_recovery_backup' BEGIN SELECT RAISE(ABORT, 'full'); END")
+                        .hasValue());
+    }
+    EXPECT_EQ(m_salary.getParams().payDay, 15);
+    EXPECT_EQ(raw("salary_params"), R"({"payDay":0})") << "the damaged record itself is still there";
 }
 
 TEST_F(SalaryStoreTest, SavingSwitchesOffOvertimePaidAtNothing) {
