@@ -9,6 +9,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <set>
@@ -24,6 +25,8 @@ namespace {
 constexpr auto kIdleTimeout = std::chrono::seconds(60);
 constexpr auto kTransferTimeout = std::chrono::seconds(30);
 constexpr std::size_t kHeaderLimit = 16 * 1024;
+constexpr auto kDrainTimeout = std::chrono::seconds(2);
+constexpr std::size_t kDrainLimit = 8 * 1024 * 1024;
 constexpr auto kTry = asio::as_tuple(asio::use_awaitable);
 
 Method methodOf(http::verb verb) {
@@ -115,6 +118,21 @@ struct HttpServer::State : std::enable_shared_from_this<HttpServer::State> {
         return request;
     }
 
+    // Closing a socket with unread input makes the kernel reset the connection, which can destroy the
+    // answer before the client reads it; so read the rest of a refused body away first, briefly.
+    static asio::awaitable<void> drain(beast::tcp_stream& stream) {
+        beast::error_code ignored;
+        stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+        stream.expires_after(kDrainTimeout);
+        std::array<char, 16 * 1024> scratch;
+        std::size_t total = 0;
+        while (total < kDrainLimit) {
+            auto [error, bytes] = co_await stream.async_read_some(asio::buffer(scratch), kTry);
+            if (error) break;
+            total += bytes;
+        }
+    }
+
     asio::awaitable<void> serve(tcp::socket socket) {
         auto self = shared_from_this();
         beast::tcp_stream stream(std::move(socket));
@@ -127,25 +145,39 @@ struct HttpServer::State : std::enable_shared_from_this<HttpServer::State> {
             connection->idle = true;
             http::request_parser<http::string_body> parser;
             parser.header_limit(kHeaderLimit);
+            // The parser judges a declared length against the limit while it reads the header, before
+            // the path is known; so it starts from the largest limit and the path's own follows.
+            parser.body_limit(Router::largestBodyLimit(options.maxBodyBytes));
             stream.expires_after(kIdleTimeout);
             auto [headerError, headerBytes] = co_await http::async_read_header(stream, buffer, parser, kTry);
-            if (headerError) break;
+            bool declaredTooLarge = headerError == http::error::body_limit;
+            if (headerError && !declaredTooLarge) break;
             connection->idle = false;
 
             auto& header = parser.get();
-            parser.body_limit(Router::bodyLimitFor(header.target(), options.maxBodyBytes));
-            if (beast::iequals(header[http::field::expect], "100-continue")) {
+            if (!declaredTooLarge) {
+                auto limit = Router::bodyLimitFor(header.target(), options.maxBodyBytes);
+                parser.body_limit(limit);
+                declaredTooLarge = parser.content_length() && *parser.content_length() > limit;
+            }
+            if (!declaredTooLarge && beast::iequals(header[http::field::expect], "100-continue")) {
                 http::response<http::empty_body> proceed{http::status::continue_, 11};
                 auto [continueError, continueBytes] = co_await http::async_write(stream, proceed, kTry);
                 if (continueError) break;
             }
             stream.expires_after(kTransferTimeout);
-            auto [bodyError, bodyBytes] = co_await http::async_read(stream, buffer, parser, kTry);
+            beast::error_code bodyError = http::error::body_limit;
+            if (!declaredTooLarge) {
+                auto [readError, bodyBytes] = co_await http::async_read(stream, buffer, parser, kTry);
+                bodyError = readError;
+            }
 
             ApiReply reply;
             bool keepAlive = false;
+            bool unreadInput = false;
             if (bodyError == http::error::body_limit) {
                 reply = errorReply({ErrorCode::PayloadTooLarge, "请求内容过大"});
+                unreadInput = true;
             } else if (bodyError) {
                 break;
             } else {
@@ -164,6 +196,7 @@ struct HttpServer::State : std::enable_shared_from_this<HttpServer::State> {
             response.prepare_payload();
             stream.expires_after(kTransferTimeout);
             auto [writeError, writeBytes] = co_await http::async_write(stream, response, kTry);
+            if (!writeError && unreadInput) co_await drain(stream);
             if (writeError || !response.keep_alive()) break;
         }
 

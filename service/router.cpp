@@ -34,9 +34,11 @@ template <typename Handler> ApiReply signedIn(HandlerContext& context, const Api
 } // namespace
 
 std::size_t Router::bodyLimitFor(std::string_view path, std::size_t generalLimit) {
-    if (path.substr(0, path.find('?')) == kAvatarUploadPath)
-        return std::max(generalLimit, (kMaxAvatarBytes + 2) / 3 * 4 + 4096);
-    return generalLimit;
+    return path.substr(0, path.find('?')) == kAvatarUploadPath ? largestBodyLimit(generalLimit) : generalLimit;
+}
+
+std::size_t Router::largestBodyLimit(std::size_t generalLimit) {
+    return std::max(generalLimit, (kMaxAvatarBytes + 2) / 3 * 4 + 4096);
 }
 
 ApiReply Router::handle(const ApiRequest& request) const {

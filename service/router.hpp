@@ -18,6 +18,7 @@ class Router {
 
     // The largest body accepted for the path: avatar uploads need room for 1 MiB of base64.
     static std::size_t bodyLimitFor(std::string_view path, std::size_t generalLimit);
+    static std::size_t largestBodyLimit(std::size_t generalLimit);
 
   private:
     ApiReply route(const ApiRequest& request) const;

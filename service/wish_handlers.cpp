@@ -39,11 +39,15 @@ ServiceResult<double> priceOf(const Json& value) {
     return value.get<double>();
 }
 
-ServiceResult<std::int64_t> resolveWishId(HandlerContext& context, std::int64_t accountId, const std::string& id) {
-    std::optional<std::int64_t> found = parseId(id);
-    if (!found) found = context.repository.wishIdOfClientId(accountId, id);
-    if (!found) return fail(ErrorCode::NotFound, "愿望不存在");
-    return *found;
+// The rows an id in a path may name, in the order to try them: the service's own id, then a client
+// id, since client ids are decimal millisecond times and so look like service ids too.
+std::vector<std::int64_t> candidateIds(HandlerContext& context, std::int64_t accountId, const std::string& id) {
+    std::vector<std::int64_t> candidates;
+    if (auto serviceId = parseId(id)) candidates.push_back(*serviceId);
+    if (auto byClientId = context.repository.wishIdOfClientId(accountId, id);
+        byClientId && (candidates.empty() || candidates.front() != *byClientId))
+        candidates.push_back(*byClientId);
+    return candidates;
 }
 
 } // namespace
@@ -98,18 +102,15 @@ ApiOutcome updateWish(HandlerContext& context, const ApiRequest& request, std::i
         if (!found->is_boolean()) return fail(ErrorCode::BadRequest, "done 须为 true 或 false");
         patch.done = found->get<bool>();
     }
-    auto id = resolveWishId(context, accountId, wishId);
-    if (!id) return Unexpected{id.error()};
-    auto updated = context.repository.updateWish(accountId, *id, patch);
-    if (!updated) return fail(ErrorCode::NotFound, "愿望不存在");
-    return Envelope{wishJson(*updated)};
+    for (auto id : candidateIds(context, accountId, wishId))
+        if (auto updated = context.repository.updateWish(accountId, id, patch)) return Envelope{wishJson(*updated)};
+    return fail(ErrorCode::NotFound, "愿望不存在");
 }
 
 ApiOutcome removeWish(HandlerContext& context, std::int64_t accountId, const std::string& wishId) {
-    auto id = resolveWishId(context, accountId, wishId);
-    if (!id) return Unexpected{id.error()};
-    if (!context.repository.removeWish(accountId, *id)) return fail(ErrorCode::NotFound, "愿望不存在");
-    return Envelope{Json::object()};
+    for (auto id : candidateIds(context, accountId, wishId))
+        if (context.repository.removeWish(accountId, id)) return Envelope{Json::object()};
+    return fail(ErrorCode::NotFound, "愿望不存在");
 }
 
 } // namespace wt::service

@@ -1,0 +1,30 @@
+#pragma once
+// The real wagetick-service binary, started by a test on a free loopback port and stopped with
+// SIGTERM when the object ends.
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace wt::service::testing {
+
+class ServiceProcess {
+  public:
+    // Starts the binary with `--listen 127.0.0.1:0` plus `args` and waits until it listens.
+    explicit ServiceProcess(const std::vector<std::string>& args);
+    ~ServiceProcess();
+    ServiceProcess(const ServiceProcess&) = delete;
+    ServiceProcess& operator=(const ServiceProcess&) = delete;
+
+    unsigned short port() const { return m_port; }
+    std::string origin() const { return "http://127.0.0.1:" + std::to_string(m_port); }
+
+    // Sends SIGTERM and answers the exit status (-1 when it did not exit normally).
+    int stop();
+
+  private:
+    pid_t m_pid = -1;
+    unsigned short m_port = 0;
+};
+
+} // namespace wt::service::testing

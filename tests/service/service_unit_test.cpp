@@ -1,0 +1,164 @@
+// The service's pure rules, its configuration and the SQLite backup, without the HTTP front.
+
+#include "service/service_config.hpp"
+#include "service/sqlite_backup.hpp"
+#include "service/sqlite_repository.hpp"
+#include "service/write_rule.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+namespace wt::service {
+namespace {
+
+TEST(WriteRule, TheCopyChangedLastWins) {
+    struct Case {
+        const char* name;
+        std::optional<VersionStamp> stored;
+        double modifiedAt;
+        std::optional<double> baseRevision;
+        bool sameContent;
+        WriteDecision expected;
+    };
+    const VersionStamp stored{3, 1000};
+    const Case cases[] = {
+        {"nothing stored", std::nullopt, 5, std::nullopt, false, WriteDecision::Apply},
+        {"newer", stored, 1001, std::nullopt, false, WriteDecision::Apply},
+        {"newer from an old base", stored, 1001, 1, false, WriteDecision::Apply},
+        {"older", stored, 999, 3, false, WriteDecision::Keep},
+        {"older but identical", stored, 999, 3, true, WriteDecision::Keep},
+        {"repeat", stored, 1000, 3, true, WriteDecision::Repeat},
+        {"repeat without base", stored, 1000, std::nullopt, true, WriteDecision::Repeat},
+        {"same time, based on the stored copy", stored, 1000, 3, false, WriteDecision::Apply},
+        {"same time, stale base", stored, 1000, 2, false, WriteDecision::Keep},
+        {"same time, no base", stored, 1000, std::nullopt, false, WriteDecision::Keep},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(decideWrite(c.stored, c.modifiedAt, c.baseRevision, c.sameContent), c.expected);
+    }
+}
+
+TEST(DailyBackupTime, NextOccurrenceIsTheNextWallTimeInItsZone) {
+    constexpr std::int64_t kHour = 3'600'000;
+    const std::int64_t dayStartUtc = 1'765'756'800'000;  // 2025-12-15 00:00 UTC
+    DailyTime beijing22{22 * 60, 8 * 60};
+    struct Case {
+        const char* name;
+        std::int64_t now;
+        DailyTime time;
+        std::int64_t expected;
+    };
+    const Case cases[] = {
+        {"before 22:00 Beijing (14:00 UTC)", dayStartUtc + 13 * kHour, beijing22, dayStartUtc + 14 * kHour},
+        {"exactly at it: the next day", dayStartUtc + 14 * kHour, beijing22, dayStartUtc + 38 * kHour},
+        {"after it", dayStartUtc + 15 * kHour, beijing22, dayStartUtc + 38 * kHour},
+        {"Beijing date ahead of UTC date", dayStartUtc + 20 * kHour, beijing22, dayStartUtc + 38 * kHour},
+        {"UTC zone", dayStartUtc + 1, DailyTime{60, 0}, dayStartUtc + kHour},
+        {"west of UTC", dayStartUtc, DailyTime{0, -5 * 60}, dayStartUtc + 5 * kHour},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(nextOccurrence(c.now, c.time), c.expected);
+    }
+    for (const char* bad : {"22:00", "24:00+08:00", "22:60+08:00", "2200+0800", "22:00+15:00", ""}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(parseDailyTime(bad));
+    }
+    auto parsed = parseDailyTime("07:30-03:30");
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->minuteOfDay, 7 * 60 + 30);
+    EXPECT_EQ(parsed->utcOffsetMinutes, -(3 * 60 + 30));
+}
+
+class TempFolder {
+  public:
+    TempFolder() : m_path(std::filesystem::temp_directory_path() / ("wt-unit-" + std::to_string(::getpid()))) {
+        std::filesystem::remove_all(m_path);
+        std::filesystem::create_directories(m_path);
+    }
+    ~TempFolder() { std::filesystem::remove_all(m_path); }
+    std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
+    std::string str() const { return m_path.string(); }
+
+  private:
+    std::filesystem::path m_path;
+};
+
+TEST(SqliteBackup, CopiesTheLiveDatabaseAndPrunesOldCopies) {
+    TempFolder folder;
+    auto live = (folder / "live.sqlite3").string();
+    SqliteRepository repository(live, 2);
+    auto account = repository.findOrCreateAccount("13600000000", 1);
+    (void)repository.writeWorkDay(account.id, {"2026-03-02", 480, nullptr, {0, 10}}, std::nullopt);
+
+    auto copy = (folder / backupFileName(1'765'807'200'000)).string();
+    EXPECT_EQ(std::filesystem::path(copy).filename(), "wagetick-20251215-140000.sqlite3");
+    backupSqliteDatabase(live, copy);
+    SqliteRepository restored(copy, 1);
+    auto days = restored.allWorkDays(account.id);
+    ASSERT_EQ(days.size(), 1u);
+    EXPECT_EQ(days[0].minutes, 480);
+    EXPECT_THROW(backupSqliteDatabase(live, copy), StorageError) << "an existing copy is never overwritten";
+
+    constexpr std::int64_t kDay = 86'400'000;
+    const std::int64_t now = 1'765'807'200'000;
+    for (std::int64_t age : {0, 29, 31, 400}) std::ofstream(folder / backupFileName(now - age * kDay)) << "x";
+    std::ofstream(folder / "notes.txt") << "kept";
+    EXPECT_EQ(pruneBackups(folder.str(), now, 30), 2);
+    std::map<std::string, bool> present;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.str()))
+        present[entry.path().filename().string()] = true;
+    EXPECT_TRUE(present[backupFileName(now - 29 * kDay)]);
+    EXPECT_FALSE(present[backupFileName(now - 31 * kDay)]);
+    EXPECT_TRUE(present["notes.txt"]);
+}
+
+TEST(ServiceConfig, FlagsOverEnvironmentOverDefaults) {
+    std::map<std::string, std::string> environment = {{"HOME", "/home/u"}, {"WAGETICK_SMS_DAILY_PER_PHONE", "3"},
+                                                      {"WAGETICK_LISTEN", "127.0.0.1:9000"}};
+    auto env = [&](const std::string& name) -> std::optional<std::string> {
+        auto found = environment.find(name);
+        return found == environment.end() ? std::nullopt : std::optional(found->second);
+    };
+    auto parsed = parseConfig({"--listen=127.0.0.1:9100", "--trust-forwarded-for"}, env);
+    ASSERT_TRUE(parsed) << parsed.error();
+    const auto& config = parsed->config;
+    EXPECT_EQ(config.listenPort, 9100);
+    EXPECT_EQ(config.database, "sqlite:/home/u/.local/share/wagetick-service/service.sqlite3");
+    EXPECT_EQ(config.backupFolder, "/home/u/.local/share/wagetick-service/backups");
+    EXPECT_EQ(config.smsLimits.dailyPerPhone, 3);
+    EXPECT_EQ(config.smsLimits.resendIntervalMs, 60'000);
+    EXPECT_TRUE(config.trustForwardedFor);
+    EXPECT_EQ(config.sms, SmsMode::Console);
+    EXPECT_EQ(config.backupTime.minuteOfDay, 22 * 60);
+    EXPECT_EQ(config.backupTime.utcOffsetMinutes, 8 * 60);
+
+    auto postgres = parseConfig({"--database", "postgresql://u@db/wagetick"}, env);
+    ASSERT_TRUE(postgres);
+    EXPECT_TRUE(postgres->config.backupFolder.empty()) << "PostgreSQL is backed up with its own tools";
+
+    const std::vector<std::string> refused[] = {
+        {"--listen", "0.0.0.0:8787"},  // the console sender must not face a network
+        {"--listen", "localhost:8787"},
+        {"--database", "mysql://x"},
+        {"--sms", "carrier-pigeon"},
+        {"--sms", "gateway"},
+        {"--workers", "0"},
+        {"--backup-time", "22:00"},
+        {"--public-origin", "ftp://x"},
+        {"--no-such-flag"},
+        {"--database"},
+    };
+    for (const auto& args : refused) {
+        SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
+        EXPECT_FALSE(parseConfig(args, env));
+    }
+    EXPECT_TRUE(parseConfig({"--listen", "0.0.0.0:8787", "--sms", "gateway", "--sms-gateway-url", "https://sms.example/x"}, env));
+}
+
+} // namespace
+} // namespace wt::service

@@ -1,0 +1,30 @@
+#pragma once
+// A fresh, empty database for one test: a new database in the throwaway PostgreSQL cluster when
+// WAGETICK_TEST_PG_STATE names the file holding its connection URI (first line), else an SQLite
+// file in a temporary folder. Dropped again when the object ends.
+
+#include <string>
+
+namespace wt::service::testing {
+
+class TestDatabase {
+  public:
+    TestDatabase();
+    ~TestDatabase();
+    TestDatabase(const TestDatabase&) = delete;
+    TestDatabase& operator=(const TestDatabase&) = delete;
+
+    // The service's --database value.
+    const std::string& url() const { return m_url; }
+    bool isPostgres() const { return !m_adminUrl.empty(); }
+    // A folder private to this test, for the SQLite file and anything else.
+    const std::string& folder() const { return m_folder; }
+
+  private:
+    std::string m_folder;
+    std::string m_url;
+    std::string m_adminUrl;
+    std::string m_name;
+};
+
+} // namespace wt::service::testing
