@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <array>
-#include <optional>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -115,22 +114,32 @@ void LocalStore::remove(std::string_view key) {
 }
 
 void LocalStore::runAtomically(const std::function<void()>& change) {
-    std::optional<sql::Transaction> transaction;
-    if (m_atomicDepth == 0) {
-        transaction.emplace(*m_database);
-        if (auto begun = transaction->begin(); !begun) raise(begun.error());
+    struct Depth {
+        int& depth;
+        explicit Depth(int& d) : depth(++d) {}
+        ~Depth() { --depth; }
+    };
+    if (m_atomicDepth > 0) {
+        // A savepoint, so that a nested change that fails is undone even when the outer change
+        // catches the exception and goes on.
+        if (auto begun = m_database->execute("SAVEPOINT nested"); !begun) raise(begun.error());
+        try {
+            Depth depth(m_atomicDepth);
+            change();
+        } catch (...) {
+            (void)m_database->execute("ROLLBACK TO nested; RELEASE nested");
+            throw;
+        }
+        if (auto released = m_database->execute("RELEASE nested"); !released) raise(released.error());
+        return;
     }
+    sql::Transaction transaction(*m_database);
+    if (auto begun = transaction.begin(); !begun) raise(begun.error());
     {
-        ++m_atomicDepth;
-        struct Leave {
-            int& depth;
-            ~Leave() { --depth; }
-        } leave{m_atomicDepth};
+        Depth depth(m_atomicDepth);
         change();
     }
-    if (transaction) {
-        if (auto committed = transaction->commit(); !committed) raise(committed.error());
-    }
+    if (auto committed = transaction.commit(); !committed) raise(committed.error());
 }
 
 std::string LocalStore::integrityCheck() const {

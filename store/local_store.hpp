@@ -47,8 +47,8 @@ class LocalStore {
     void setRaw(std::string_view key, std::string_view text);
 
     // Runs `change` so that all its writes are stored together or not at all: when it throws, every
-    // write it made is undone and the exception goes on to the caller. Calls may nest; the
-    // outermost one commits.
+    // write it made is undone and the exception goes on to the caller. Calls may nest: a nested
+    // change that throws is undone by itself, and the outermost call commits.
     void runAtomically(const std::function<void()>& change);
 
     // SQLite's integrity check of the file: "ok" when sound.

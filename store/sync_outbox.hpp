@@ -53,8 +53,9 @@ class SyncOutbox {
 
     // One pass: sends a copy of the list in order until a send refuses. A sent entry is removed by
     // key and revision, so a newer write of the same item queued meanwhile stays; entries queued
-    // during the pass wait for the next one. The outbox's store must outlive the pass; the
-    // SyncOutbox value itself need not.
+    // during the pass wait for the next one. A store failure while removing a sent entry ends the
+    // pass with StoreWriteError; the entry then stays and is sent again by a later pass. The
+    // outbox's store must outlive the pass; the SyncOutbox value itself need not.
     boost::asio::awaitable<void> flush(Send send) const;
 
   private:

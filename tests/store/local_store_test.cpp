@@ -108,9 +108,17 @@ TEST_F(LocalStoreTest, AnAtomicChangeThatThrowsLeavesNothingBehind) {
     m_store->runAtomically([&] {
         m_store->set("a", 2);
         m_store->runAtomically([&] { m_store->set("b", 3); });
+        try {
+            m_store->runAtomically([&] {
+                m_store->set("c", 4);
+                throw std::runtime_error("nested");
+            });
+        } catch (const std::runtime_error&) {
+        }
     });
     EXPECT_EQ(m_store->get("a"), 2);
     EXPECT_EQ(m_store->get("b"), 3);
+    EXPECT_TRUE(m_store->get("c").is_null()) << "a nested change that failed is undone by itself";
 }
 
 TEST_F(LocalStoreTest, ALargeValueIsAlwaysReadAsItIsStoredNow) {
