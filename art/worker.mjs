@@ -121,6 +121,8 @@ const SHOULDER = [
 
 const TORSO = 'M27 129 C27.5 105 38 87.5 64 86 C90 87.5 100.5 105 101 129 Z';
 
+const FACE = 'M34.2 52 C34.2 34 47 26.5 64 26.5 C81 26.5 93.8 34 93.8 52 C93.8 71 81 81.8 64 81.8 C47 81.8 34.2 71 34.2 52 Z';
+
 function head() {
   return [
     // ears
@@ -129,7 +131,7 @@ function head() {
     flat('M33.5 57.5 Q35.5 59 34 61', 'none', { stroke: SKIN_SHADE, 'stroke-width': 1.4, 'stroke-linecap': 'round' }),
     flat('M94.5 57.5 Q92.5 59 94 61', 'none', { stroke: SKIN_SHADE, 'stroke-width': 1.4, 'stroke-linecap': 'round' }),
     // face: a soft rounded shape, a little fuller at the cheeks
-    shape('M34.2 52 C34.2 34 47 26.5 64 26.5 C81 26.5 93.8 34 93.8 52 C93.8 71 81 81.8 64 81.8 C47 81.8 34.2 71 34.2 52 Z', SKIN),
+    shape(FACE, SKIN),
     // nose
     line('M63.2 64.2 Q64.4 65.4 65.6 64.4', '#d99478', 1.3),
   ].join('');
@@ -174,36 +176,45 @@ function hairBack(gender) {
   );
 }
 
+// The outlines of the hair that falls over the face: bangs, and for 女 the side locks.
+const HAIR_FRONT = {
+  女: [
+    // bangs with a side sweep, framing the face
+    'M33 58 C29 34 44 21 64 21 C85 21 99 34 95 58 C93 50 91 45 87 41 C83 46 76 47 70 40 C64 46 52 48 44 43 C39 47 36 52 33 58 Z',
+    // side locks down to the jaw
+    'M34.5 48 C32 60 32.5 72 37 80 C40 74 40.5 62 40 52 Z',
+    'M93.5 48 C96 60 95.5 72 91 80 C88 74 87.5 62 88 52 Z',
+  ],
+  // short hair with a side parting
+  男: ['M34 57 C30 35 42 21.5 62 21 C74 20.5 84 23.5 90 30 C96 36 97 46 94 57 C92 50 90 46 87 43 C80 46 70 45 64 39 C61 44 52 46 45 44 C41 47 37 51 34 57 Z'],
+};
+
+// The soft shadow that the hair casts on the face, kept inside the face.
+function hairShadow(gender, trade) {
+  const brim = { construction: 50, delivery: 51.5, transport: 50 }[trade];
+  return (
+    `<g clip-path="url(#face)">${group('translate(0.6 2.6)', ...HAIR_FRONT[gender].map((d) => flat(d, SKIN_SHADE)))}` +
+    (brim ? flat(`M30 40 L98 40 L98 ${brim} Q64 ${brim + 2} 30 ${brim} Z`, SKIN_SHADE) : '') +
+    '</g>'
+  );
+}
+
 function hairFront(gender, hat) {
   const c = HAIR[gender];
   const hl = HAIR_LIGHT[gender];
+  const parts = HAIR_FRONT[gender].map((d) => shape(d, c));
   if (gender === '女') {
-    const parts = [
-      // bangs with a side sweep, framing the face
-      shape(
-        'M33 58 C29 34 44 21 64 21 C85 21 99 34 95 58 C93 50 91 45 87 41 C83 46 76 47 70 40 C64 46 52 48 44 43 C39 47 36 52 33 58 Z',
-        c,
-      ),
-      // side locks down to the jaw
-      shape('M34.5 48 C32 60 32.5 72 37 80 C40 74 40.5 62 40 52 Z', c),
-      shape('M93.5 48 C96 60 95.5 72 91 80 C88 74 87.5 62 88 52 Z', c),
-      line('M52 26.5 Q44 29 40 36', hl, 1.6),
-    ];
+    parts.push(line('M52 26.5 Q44 29 40 36', hl, 1.6));
     // a hair clip when the head is bare
     if (!hat) {
       parts.push(group('translate(84 36) rotate(30)', rect(-4.5, -2, 9, 4, 2, '#ff9fb5'), circle(0, 0, 1.4, WHITE, false)));
     }
-    return parts.join('');
+  } else {
+    // a little quiff when the head is bare
+    if (!hat) parts.push(shape('M60 22 C57 16 62 13.5 67 15 C64 16 63 19 65 21.5 Z', c));
+    parts.push(line('M70 25 Q80 26 86 33', hl, 1.6));
   }
-  return [
-    // short hair with a side parting and a little quiff
-    shape(
-      'M34 57 C30 35 42 21.5 62 21 C74 20.5 84 23.5 90 30 C96 36 97 46 94 57 C92 50 90 46 87 43 C80 46 70 45 64 39 C61 44 52 46 45 44 C41 47 37 51 34 57 Z',
-      c,
-    ),
-    hat ? '' : shape('M60 22 C57 16 62 13.5 67 15 C64 16 63 19 65 21.5 Z', c),
-    line('M70 25 Q80 26 86 33', hl, 1.6),
-  ].join('');
+  return parts.join('');
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -913,6 +924,7 @@ export function workerSvg(trade, gender, state) {
 
   const face = [
     head(),
+    hairShadow(gender, trade),
     s.gloom ? flat('M36 52 C36 34 48 27.5 64 27.5 C80 27.5 92 34 92 52 Z', 'url(#gloom)') : '',
     s.gloom ? line('M48 41 L48 51 M56 40 L56 52 M72 40 L72 52 M80 41 L80 51', '#6b79bd', 1.3) : '',
     s.blush ? blush(s.blush) : '',
@@ -930,9 +942,12 @@ export function workerSvg(trade, gender, state) {
 
   return [
     '<svg xmlns="http://www.w3.org/2000/svg" width="128" height="128" viewBox="0 0 128 128">',
+    '<defs>',
+    `<clipPath id="face"><path d="${FACE}"/></clipPath>`,
     s.gloom
-      ? '<defs><linearGradient id="gloom" x1="0" y1="0" x2="0" y2="1"><stop offset="0.3" stop-color="#7d8bd0" stop-opacity="0.6"/><stop offset="1" stop-color="#7d8bd0" stop-opacity="0"/></linearGradient></defs>'
+      ? '<linearGradient id="gloom" x1="0" y1="0" x2="0" y2="1"><stop offset="0.3" stop-color="#7d8bd0" stop-opacity="0.6"/><stop offset="1" stop-color="#7d8bd0" stop-opacity="0"/></linearGradient>'
       : '',
+    '</defs>',
     s.back || '',
     slump ? group(`translate(0 ${slump})`, body) : body,
     s.arms || '',
