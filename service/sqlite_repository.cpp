@@ -125,6 +125,7 @@ void SqliteRepository::ping() {
 }
 
 Account SqliteRepository::findOrCreateAccount(const std::string& phone, std::int64_t now) {
+    auto lock = writing();
     auto db = m_pool->acquire();
     SqliteTransaction tx(*db);
     SqliteStatement(*db, "INSERT INTO accounts (phone, created_at) VALUES (?, ?) ON CONFLICT (phone) DO NOTHING")
@@ -150,11 +151,13 @@ std::optional<Account> SqliteRepository::accountById(std::int64_t id) {
 }
 
 void SqliteRepository::setNickname(std::int64_t accountId, const std::string& nickname) {
+    auto lock = writing();
     auto db = m_pool->acquire();
     SqliteStatement(*db, "UPDATE accounts SET nickname = ? WHERE id = ?").bind(1, nickname).bind(2, accountId).run();
 }
 
 void SqliteRepository::deleteAccount(std::int64_t accountId) {
+    auto lock = writing();
     auto db = m_pool->acquire();
     SqliteTransaction tx(*db);
     SqliteStatement(*db, "DELETE FROM sms_codes WHERE phone = (SELECT phone FROM accounts WHERE id = ?)")
@@ -170,6 +173,7 @@ void SqliteRepository::deleteAccount(std::int64_t accountId) {
 }
 
 void SqliteRepository::addSession(std::int64_t accountId, const std::string& tokenHash, std::int64_t now) {
+    auto lock = writing();
     auto db = m_pool->acquire();
     SqliteStatement(*db, "INSERT INTO sessions (token_hash, account_id, created_at) VALUES (?, ?, ?)")
         .bind(1, tokenHash)
@@ -196,6 +200,7 @@ std::vector<SessionRecord> SqliteRepository::sessions(std::int64_t accountId) {
 }
 
 void SqliteRepository::revokeSessions(std::int64_t accountId) {
+    auto lock = writing();
     auto db = m_pool->acquire();
     SqliteStatement(*db, "DELETE FROM sessions WHERE account_id = ?").bind(1, accountId).run();
 }
@@ -217,6 +222,7 @@ SmsHistory SqliteRepository::smsHistory(const std::string& phone, const std::str
 }
 
 std::int64_t SqliteRepository::addCode(const SmsCodeRecord& code, std::int64_t pruneBefore) {
+    auto lock = writing();
     auto db = m_pool->acquire();
     SqliteTransaction tx(*db);
     SqliteStatement(*db, "DELETE FROM sms_codes WHERE created_at < ?").bind(1, pruneBefore).run();
@@ -236,6 +242,7 @@ std::int64_t SqliteRepository::addCode(const SmsCodeRecord& code, std::int64_t p
 }
 
 void SqliteRepository::removeCode(std::int64_t codeId) {
+    auto lock = writing();
     auto db = m_pool->acquire();
     SqliteStatement(*db, "DELETE FROM sms_codes WHERE id = ?").bind(1, codeId).run();
 }
@@ -251,6 +258,7 @@ std::optional<StoredCode> SqliteRepository::latestCode(const std::string& phone,
 }
 
 int SqliteRepository::addCodeAttempt(std::int64_t codeId) {
+    auto lock = writing();
     auto db = m_pool->acquire();
     SqliteStatement update(*db, "UPDATE sms_codes SET attempts = attempts + 1 WHERE id = ? RETURNING attempts");
     update.bind(1, codeId);
@@ -260,6 +268,7 @@ int SqliteRepository::addCodeAttempt(std::int64_t codeId) {
 }
 
 bool SqliteRepository::consumeCode(std::int64_t codeId) {
+    auto lock = writing();
     auto db = m_pool->acquire();
     SqliteStatement(*db, "UPDATE sms_codes SET used = 1 WHERE id = ? AND used = 0").bind(1, codeId).run();
     return db->changes() == 1;
@@ -275,6 +284,7 @@ std::optional<SettingsRecord> SqliteRepository::settings(std::int64_t accountId)
 
 WriteOutcome<SettingsRecord> SqliteRepository::writeSettings(std::int64_t accountId, const SettingsRecord& incoming,
                                                              std::optional<double> baseRevision) {
+    auto lock = writing();
     auto db = m_pool->acquire();
     SqliteTransaction tx(*db);
     std::optional<SettingsRecord> current;
@@ -319,6 +329,7 @@ std::vector<WorkDayRecord> SqliteRepository::allWorkDays(std::int64_t accountId)
 
 WriteOutcome<WorkDayRecord> SqliteRepository::writeWorkDay(std::int64_t accountId, const WorkDayRecord& incoming,
                                                            std::optional<double> baseRevision) {
+    auto lock = writing();
     auto db = m_pool->acquire();
     SqliteTransaction tx(*db);
     std::optional<WorkDayRecord> current;
@@ -351,6 +362,7 @@ std::vector<WishRecord> SqliteRepository::wishes(std::int64_t accountId) {
 }
 
 WishRecord SqliteRepository::addWish(std::int64_t accountId, const WishRecord& wish) {
+    auto lock = writing();
     auto db = m_pool->acquire();
     SqliteTransaction tx(*db);
     SqliteStatement insert(*db, "INSERT INTO wishes (account_id, client_id, name, price, done) VALUES (?, ?, ?, ?, ?) "
@@ -383,6 +395,7 @@ std::optional<std::int64_t> SqliteRepository::wishIdOfClientId(std::int64_t acco
 
 std::optional<WishRecord> SqliteRepository::updateWish(std::int64_t accountId, std::int64_t wishId,
                                                        const WishPatch& patch) {
+    auto lock = writing();
     auto db = m_pool->acquire();
     SqliteTransaction tx(*db);
     SqliteStatement update(*db, "UPDATE wishes SET name = COALESCE(?, name), price = COALESCE(?, price), "
@@ -409,12 +422,14 @@ std::optional<WishRecord> SqliteRepository::updateWish(std::int64_t accountId, s
 }
 
 bool SqliteRepository::removeWish(std::int64_t accountId, std::int64_t wishId) {
+    auto lock = writing();
     auto db = m_pool->acquire();
     SqliteStatement(*db, "DELETE FROM wishes WHERE account_id = ? AND id = ?").bind(1, accountId).bind(2, wishId).run();
     return db->changes() == 1;
 }
 
 void SqliteRepository::setAvatar(std::int64_t accountId, const std::string& key, const AvatarRecord& avatar) {
+    auto lock = writing();
     auto db = m_pool->acquire();
     SqliteStatement(*db, "INSERT INTO avatars (account_id, key, content_type, bytes) VALUES (?, ?, ?, ?) "
                          "ON CONFLICT (account_id) DO UPDATE SET key = excluded.key, "

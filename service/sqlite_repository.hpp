@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace wt::service {
@@ -52,7 +53,12 @@ class SqliteRepository final : public Repository {
     std::optional<AvatarRecord> avatarByKey(const std::string& key) override;
 
   private:
+    // One writer at a time inside the process: waiting here is a queue, where SQLite's busy handler
+    // would sleep and retry, which stretches the slowest writes to hundreds of milliseconds.
+    std::unique_lock<std::mutex> writing() { return std::unique_lock(m_writeMutex); }
+
     std::string m_path;
+    std::mutex m_writeMutex;
     std::unique_ptr<ConnectionPool<SqliteDatabase>> m_pool;
 };
 
