@@ -107,6 +107,26 @@ TEST_F(SignIn, LimitsHowOftenCodesAreSent) {
     }
 }
 
+TEST_F(SignIn, ForwardedForCountsOnlyWhenTheProxyIsTrusted) {
+    auto sendFrom = [&](const char* phone, const char* forwardedFor) {
+        return send(m_service->port(), {"POST", "/api/sms/send", toJsonText(Json{{"phone", phone}}), "",
+                                        {{"X-Forwarded-For", forwardedFor}}});
+    };
+    startService({"--sms-daily-per-address", "1"});
+    EXPECT_EQ(sendFrom("13800000020", "1.1.1.1").status, 200);
+    expectError(sendFrom("13800000021", "2.2.2.2"), 429, "DAILY_LIMIT");
+
+    m_service.reset();
+    TestDatabase fresh;
+    m_service = std::make_unique<ServiceProcess>(std::vector<std::string>{
+        "--database", fresh.url(), "--backup-dir", "off", "--sms-daily-per-address", "1", "--trust-forwarded-for"});
+    EXPECT_EQ(sendFrom("13800000020", "1.1.1.1").status, 200);
+    EXPECT_EQ(sendFrom("13800000021", "2.2.2.2").status, 200);
+    // Only the hop the trusted proxy appended counts; what the client wrote before it does not.
+    expectError(sendFrom("13800000022", "9.9.9.9, 1.1.1.1"), 429, "DAILY_LIMIT");
+    m_service.reset();
+}
+
 TEST_F(SignIn, MissingUnknownAndRevokedTokensAnswer401) {
     expectError(call("GET", "/api/me"), 401, "UNAUTHORIZED");
     expectError(call("GET", "/api/me", {}, std::string(64, 'a')), 401, "UNAUTHORIZED");
