@@ -10,6 +10,7 @@
 
 #include <csignal>
 #include <iostream>
+#include <memory>
 #include <optional>
 
 namespace wt {
@@ -30,7 +31,14 @@ int runBrowserMode(const CommandLine& line) {
     std::optional<PinnedClock> testClock;
     if (line.testClock) testClock.emplace(systemClock.nowMs());
     const Clock& clock = testClock ? static_cast<const Clock&>(*testClock) : systemClock;
-    BridgeSession session(dispatcher, BridgeOptions{clock, services, server, testClock ? &*testClock : nullptr});
+    std::unique_ptr<BridgeSession> session;
+    try {
+        session = std::make_unique<BridgeSession>(dispatcher,
+                                                  BridgeOptions{clock, services, server, testClock ? &*testClock : nullptr});
+    } catch (const std::exception& error) {
+        std::cerr << "wagetick: " << error.what() << "\n";
+        return 1;
+    }
 
     auto port = server.start();
     if (!port) {

@@ -5,6 +5,10 @@
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 
+#include <boost/asio/post.hpp>
+
+#include <exception>
+#include <future>
 #include <thread>
 
 namespace wt {
@@ -17,6 +21,20 @@ class CoreThread {
     ~CoreThread();
 
     boost::asio::io_context& context() { return m_context; }
+
+    // Runs `task` on the core thread and waits for it; an exception it throws comes back here.
+    template <typename F> void runAndWait(F task) {
+        std::promise<void> done;
+        boost::asio::post(m_context, [&] {
+            try {
+                task();
+                done.set_value();
+            } catch (...) {
+                done.set_exception(std::current_exception());
+            }
+        });
+        done.get_future().get();
+    }
 
   private:
     boost::asio::io_context m_context{1};

@@ -9,10 +9,8 @@
 #include "host/startup_config.hpp"
 #include "host/stored_file_scheme.hpp"
 
-#include <boost/asio/post.hpp>
 #include <glib-unix.h>
 
-#include <future>
 #include <iostream>
 #include <memory>
 #include <string_view>
@@ -27,20 +25,6 @@ namespace {
 
 constexpr const char* kIconResourcePath = "/com/wagetick/app/icons";
 
-// Runs `task` on the core thread and waits for it.
-template <typename F> void runOnCore(CoreThread& core, F task) {
-    std::promise<void> done;
-    boost::asio::post(core.context(), [&] {
-        try {
-            task();
-            done.set_value();
-        } catch (...) {
-            done.set_exception(std::current_exception());
-        }
-    });
-    done.get_future().get();
-}
-
 struct Desktop {
     GObjectPtr<GtkApplication> app;
     HostConfig config;
@@ -51,6 +35,7 @@ struct Desktop {
     std::unique_ptr<DesktopWindow> window;
     std::unique_ptr<BridgeSession> session; // core thread only
     std::vector<guint> signalSources;
+    std::string failure; // why the application could not be built
 };
 
 // Called once the window exists; looks the `main` window up and changes nothing.
@@ -71,10 +56,16 @@ void activate(GtkApplication* app, gpointer data) {
 
     desktop->window = std::make_unique<DesktopWindow>(app, desktop->config, desktop->core.context(), desktop->dispatcher);
     desktop->services.setParent(desktop->window->window());
-    runOnCore(desktop->core, [desktop] {
-        desktop->session = std::make_unique<BridgeSession>(
-            desktop->dispatcher, BridgeOptions{desktop->clock, desktop->services, desktop->window->pushSink()});
-    });
+    try {
+        desktop->core.runAndWait([desktop] {
+            desktop->session = std::make_unique<BridgeSession>(
+                desktop->dispatcher, BridgeOptions{desktop->clock, desktop->services, desktop->window->pushSink()});
+        });
+    } catch (const std::exception& error) {
+        desktop->failure = error.what();
+        g_application_quit(G_APPLICATION(app));
+        return;
+    }
     setupHook(app);
     desktop->window->load();
     gtk_window_present(desktop->window->window());
@@ -112,8 +103,12 @@ int runDesktop() {
 
     for (guint source : desktop->signalSources) g_source_remove(source);
     activation.disconnect();
-    runOnCore(desktop->core, [&desktop] { desktop->session.reset(); });
+    desktop->core.runAndWait([&desktop] { desktop->session.reset(); });
     desktop->window.reset();
+    if (!desktop->failure.empty()) {
+        std::cerr << "error while running Wagetick desktop app: " << desktop->failure << "\n";
+        return kStartupFailureStatus;
+    }
     if (status != 0) {
         std::cerr << "error while running Wagetick desktop app: the event loop ended with status " << status << "\n";
         return kStartupFailureStatus;

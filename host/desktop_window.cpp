@@ -1,6 +1,7 @@
 #include "host/desktop_window.hpp"
 
 #include "host/app_identity.hpp"
+#include "host/renderer_choice.hpp"
 #include "host/stored_file_scheme.hpp"
 
 #include <string>
@@ -53,6 +54,8 @@ DesktopWindow::DesktopWindow(GtkApplication* app, const HostConfig& config, boos
     WebKitSettings* settings = webkit_web_view_get_settings(m_view.get());
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    webkit_settings_set_hardware_acceleration_policy(
+        settings, hasGpuRenderNode() ? WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS : WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
     m_channel = std::make_unique<ScriptChannel>(m_view.get(), core, dispatcher);
     m_policy = SignalConnection(m_view.get(), g_signal_connect(m_view.get(), "decide-policy", G_CALLBACK(decidePolicy), nullptr));

@@ -26,6 +26,7 @@ class DesktopWindow {
     void load();
 
     GtkWindow* window() const { return m_window.get(); }
+    WebKitWebView* view() const { return m_view.get(); }
     PushSink& pushSink() { return *m_channel; }
 
   private:

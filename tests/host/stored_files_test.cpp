@@ -45,7 +45,9 @@ TEST(StoredFiles, EveryPathGivesExactlyTheBuiltBytes) {
         SCOPED_TRACE(path);
         auto bytes = readStoredFile(path);
         ASSERT_TRUE(bytes.hasValue());
-        EXPECT_EQ(*bytes, readFile(onDisk));
+        const std::string expected = readFile(onDisk);
+        // Compared whole, reported by size: the files are images and scripts.
+        EXPECT_TRUE(*bytes == expected) << "stored " << bytes->size() << " bytes, built " << expected.size() << " bytes";
     }
 }
 

@@ -96,6 +96,40 @@ describe('clock page', () => {
   });
 });
 
+describe('native services in browser mode', () => {
+  it('forwards a confirmation to the page and waits for its answer', async () => {
+    const page = await openPage();
+    await page.getByTestId('live-amount').waitFor();
+    for (const [accept, expected] of [
+      [true, true],
+      [false, false],
+    ]) {
+      page.once('dialog', (dialog) => (accept ? dialog.accept() : dialog.dismiss()));
+      assert.equal(await server.call('dialog.confirm', { text: '恢复按作息自动计时？原手工记录会保留副本。' }), expected);
+    }
+    await page.close();
+  });
+
+  it('hands a saved file to the page as a download', async () => {
+    const page = await openPage();
+    await page.getByTestId('live-amount').waitFor();
+    const download = page.waitForEvent('download');
+    const outcome = await server.call('dialog.saveText', {
+      title: '导出账号与本机数据',
+      defaultName: 'Wagetick-data.json',
+      filterName: 'JSON 数据',
+      extension: 'json',
+      text: '{\n  "schemaVersion": 1\n}',
+    });
+    assert.equal(outcome, 'download');
+    const file = await download;
+    assert.equal(file.suggestedFilename(), 'Wagetick-data.json');
+    const { readFile } = await import('node:fs/promises');
+    assert.equal(await readFile(await file.path(), 'utf8'), '{\n  "schemaVersion": 1\n}');
+    await page.close();
+  });
+});
+
 describe('content policy', () => {
   it('blocks a request to another origin', async () => {
     const other = http.createServer((_, res) => res.end('reached'));

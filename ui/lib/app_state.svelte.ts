@@ -1,4 +1,5 @@
 import { call, on } from './bridge';
+import { followPageServices } from './page_services';
 
 export type Params = Record<string, unknown>;
 export interface FishingState {
@@ -30,7 +31,7 @@ export class AppState {
     on('fishing', (value) => (this.fishing = value as FishingState));
     on('workLog', (value) => (this.workLog = value as WorkLog));
     on('isDark', (value) => this.#setDark(value === true));
-    on('message', (value) => window.alert(String((value as { text?: unknown })?.text ?? '')));
+    followPageServices();
     const snapshot = await call<Snapshot>('state.snapshot');
     this.params = snapshot.params;
     this.fishing = snapshot.fishing;

@@ -1,0 +1,217 @@
+#!/usr/bin/env bash
+# Figures for the desktop host, measured in one run under a virtual display (Xvfb, software
+# rendering) against two bare WebKitGTK windows (a static page, and a page whose plain JavaScript
+# updates a number every 80 ms) and Chromium in app mode with the same 80 ms page:
+#   - the clock page's tick round trip (median, p99), timed natively by host/tools/tick_roundtrip;
+#   - CPU of all processes of each program over SECONDS (% of one core);
+#   - memory: the sum of PSS of all processes of each program;
+#   - first paint: launch to the first frame with content on the screen.
+# wagetick is also measured under the renderer settings WEBKIT_DISABLE_COMPOSITING_MODE=1,
+# GSK_RENDERER=cairo and GDK_DEBUG=gl-disable.
+#
+# usage: bench/host_bench.sh [SECONDS]     (default 60; builds a release tree in build/host-release)
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:-60}
+build=$top/build/host-release
+
+cmake --preset release -B "$build" >/dev/null
+cmake --build "$build" --target wagetick tick_roundtrip -j2 >/dev/null
+app=$build/host/wagetick
+probe=$build/host/tick_roundtrip
+
+work=$(mktemp -d)
+xvfb_pid=""
+cleanup() {
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# --- helpers: a bare WebKitGTK window and a first-paint stopwatch ---------------------------------
+cat >"$work/bare.c" <<'C'
+#include <gtk/gtk.h>
+#include <webkit/webkit.h>
+static const char* page(const char* mode) {
+  if (g_str_equal(mode, "js"))
+    return "<!doctype html><meta charset=utf-8><body style='font:34px sans-serif;color:#c26a3d;background:#f7f3ec'>"
+           "<p>\xc2\xa5<span id=n>0.000</span></p><script>let v=0;const n=document.getElementById('n');"
+           "setInterval(()=>{v+=0.0139;n.textContent=v.toFixed(3)},80)</script>";
+  return "<!doctype html><meta charset=utf-8><body style='font:34px sans-serif;color:#c26a3d;background:#f7f3ec'>"
+         "<p>\xc2\xa5<span>93.750</span></p>";
+}
+static void activate(GtkApplication* app, gpointer mode) {
+  GtkWidget* window = gtk_application_window_new(app);
+  gtk_window_set_default_size(GTK_WINDOW(window), 420, 780);
+  GtkWidget* view = webkit_web_view_new();
+  gtk_window_set_child(GTK_WINDOW(window), view);
+  webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), page(mode), "about:blank");
+  gtk_window_present(GTK_WINDOW(window));
+}
+int main(int argc, char** argv) {
+  GtkApplication* app = gtk_application_new("bench.bare", G_APPLICATION_NON_UNIQUE);
+  g_signal_connect(app, "activate", G_CALLBACK(activate), argc > 1 ? argv[1] : "static");
+  return g_application_run(G_APPLICATION(app), 0, NULL);
+}
+C
+cat >"$work/firstpaint.c" <<'C'
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+/* firstpaint OUTFILE COMMAND...: starts COMMAND and writes its pid, then the milliseconds until
+   the top-left 420x780 of the screen shows at least 20 colours (a rendered page, not a blank view). */
+static double now(void) { struct timespec t; clock_gettime(CLOCK_MONOTONIC, &t); return t.tv_sec * 1e3 + t.tv_nsec / 1e6; }
+int main(int argc, char** argv) {
+  Display* d = XOpenDisplay(NULL);
+  if (!d || argc < 3) return 2;
+  static unsigned char seen[1 << 21];
+  double start = now();
+  pid_t pid = fork();
+  if (pid == 0) { execvp(argv[2], argv + 2); _exit(127); }
+  FILE* out = fopen(argv[1], "w");
+  fprintf(out, "pid %d\n", pid); fflush(out);
+  for (;;) {
+    int status;
+    if (waitpid(pid, &status, WNOHANG) == pid) { fprintf(out, "exited\n"); return 1; }
+    XImage* image = XGetImage(d, DefaultRootWindow(d), 0, 0, 420, 780, AllPlanes, ZPixmap);
+    int colours = 0;
+    if (image) {
+      memset(seen, 0, sizeof seen);
+      for (int y = 0; y < 780 && colours < 20; y += 2)
+        for (int x = 0; x < 420 && colours < 20; ++x) {
+          unsigned long p = XGetPixel(image, x, y) & 0xffffff;
+          if (!(seen[p >> 3] & (1 << (p & 7)))) { seen[p >> 3] |= 1 << (p & 7); ++colours; }
+        }
+      XDestroyImage(image);
+    }
+    if (colours >= 20) break;
+    usleep(5000);
+  }
+  fprintf(out, "firstpaint %.0f\n", now() - start); fclose(out);
+  int status; waitpid(pid, &status, 0);
+  return 0;
+}
+C
+cc -O2 -o "$work/bare" "$work/bare.c" $(pkg-config --cflags --libs gtk4 webkitgtk-6.0)
+cc -O2 -o "$work/firstpaint" "$work/firstpaint.c" $(pkg-config --cflags --libs x11)
+cat >"$work/js.html" <<'HTML'
+<!doctype html><meta charset=utf-8><body style='font:34px sans-serif;color:#c26a3d;background:#f7f3ec'>
+<p>¥<span id=n>0.000</span></p><script>let v=0;const n=document.getElementById('n');
+setInterval(()=>{v+=0.0139;n.textContent=v.toFixed(3)},80)</script>
+HTML
+
+exec 3<>"$work/display"
+# -noreset: the server must not restart between programs, when its last client has gone.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -br -noreset >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
+export DISPLAY=":$(head -1 "$work/display")"
+unset WAYLAND_DISPLAY
+
+# The app's clock runs on the machine's time; pick a zone where it is 10 in the morning, so the
+# amount is moving during the measurement (a working weekday is assumed).
+utc_hour=$(date -u +%-H)
+offset=$(((10 - utc_hour + 24) % 24))
+((offset > 12)) && offset=$((offset - 24))
+if ((offset >= 0)); then zone="BENCH-$offset"; else zone="BENCH+$((-offset))"; fi
+
+# A data folder whose settings have a monthly pay of 10875.
+data=$work/data
+mkdir -p "$data"
+XDG_DATA_HOME=$data TZ=$zone "$app" --serve >"$work/serve.out" &
+serve_pid=$!
+for _ in $(seq 50); do grep -q 's=' "$work/serve.out" 2>/dev/null && break; sleep 0.1; done
+url=$(grep -o 'http://[^ ]*' "$work/serve.out")
+port=$(sed -E 's|http://127.0.0.1:([0-9]+)/.*|\1|' <<<"$url")
+secret=${url##*s=}
+rpc() { curl -s -H "X-Wagetick-Secret: $secret" -d "$1" "http://127.0.0.1:$port/rpc"; }
+params=$(rpc '{"jsonrpc":"2.0","id":1,"method":"state.snapshot"}' | python3 -c 'import json,sys; p=json.load(sys.stdin)["result"]["params"]; p["monthlySalary"]=10875; print(json.dumps({"jsonrpc":"2.0","id":2,"method":"applyParams","params":{"params":p}}))')
+rpc "$params" >/dev/null
+kill "$serve_pid"; wait "$serve_pid" 2>/dev/null || true
+
+descendants() { # PID and every process below it
+  local all=("$1") queue=("$1")
+  while ((${#queue[@]})); do
+    local next=()
+    for p in "${queue[@]}"; do
+      for c in $(cat /proc/"$p"/task/*/children 2>/dev/null); do all+=("$c"); next+=("$c"); done
+    done
+    queue=("${next[@]}")
+  done
+  echo "${all[@]}"
+}
+cpu_ticks() { # utime+stime of the given processes
+  local sum=0
+  for p in "$@"; do
+    [[ -r /proc/$p/stat ]] || continue
+    local fields; fields=$(sed -E 's/^[0-9]+ \(.*\) //' /proc/"$p"/stat)
+    read -r -a f <<<"$fields"
+    sum=$((sum + f[11] + f[12]))
+  done
+  echo "$sum"
+}
+pss_kib() {
+  local sum=0
+  for p in "$@"; do
+    local v; v=$(awk '/^Pss:/ {print $2}' /proc/"$p"/smaps_rollup 2>/dev/null || echo 0)
+    sum=$((sum + ${v:-0}))
+  done
+  echo "$sum"
+}
+
+hz=$(getconf CLK_TCK)
+printf '%-44s %10s %10s %10s\n' "program" "CPU %" "PSS MiB" "paint ms"
+measure() { # NAME ENV... -- COMMAND...
+  local name=$1; shift
+  local env=()
+  while [[ $1 != -- ]]; do env+=("$1"); shift; done
+  shift
+  local log=$work/fp.$RANDOM
+  env "${env[@]}" XDG_DATA_HOME="$data" TZ="$zone" "$work/firstpaint" "$log" "$@" >/dev/null 2>&1 &
+  local runner=$!
+  for _ in $(seq 600); do grep -q -e firstpaint -e exited "$log" 2>/dev/null && break; sleep 0.05; done
+  local pid paint
+  pid=$(awk '/^pid/ {print $2}' "$log" 2>/dev/null || true)
+  paint=$(awk '/^firstpaint/ {print $2}' "$log" 2>/dev/null || true)
+  if [[ -z "$pid" || -z "$paint" ]]; then
+    printf '%-44s did not paint\n' "$name"
+    [[ -n "$pid" ]] && kill -TERM "$pid" 2>/dev/null
+    wait "$runner" 2>/dev/null || true
+    return
+  fi
+  sleep 3
+  local before after pids
+  pids=$(descendants "$pid")
+  before=$(cpu_ticks $pids)
+  sleep "$seconds"
+  pids=$(descendants "$pid")
+  after=$(cpu_ticks $pids)
+  local pss; pss=$(pss_kib $pids)
+  kill -TERM "$pid" 2>/dev/null || true
+  wait "$runner" 2>/dev/null || true
+  awk -v n="$name" -v t=$((after - before)) -v hz="$hz" -v s="$seconds" -v m="$pss" -v p="${paint:-n/a}" \
+    'BEGIN { printf "%-44s %10.1f %10.0f %10s\n", n, 100 * t / hz / s, m / 1024, p }'
+}
+
+measure "bare WebKitGTK, static page" -- "$work/bare" static
+measure "bare WebKitGTK, plain JS number every 80 ms" -- "$work/bare" js
+measure "chromium --app, plain JS number every 80 ms" -- chromium --app="file://$work/js.html" --window-size=420,780 \
+  --window-position=0,0 --no-sandbox --disable-gpu --no-first-run --disable-background-networking \
+  --disable-component-update --disable-sync --user-data-dir="$work/chromium"
+measure "wagetick (defaults)" -- "$app"
+measure "wagetick WEBKIT_DISABLE_COMPOSITING_MODE=1" WEBKIT_DISABLE_COMPOSITING_MODE=1 -- "$app"
+measure "wagetick GSK_RENDERER=cairo" GSK_RENDERER=cairo -- "$app"
+measure "wagetick GDK_DEBUG=gl-disable" GDK_DEBUG=gl-disable -- "$app"
+
+echo
+for setting in "" WEBKIT_DISABLE_COMPOSITING_MODE=1 GSK_RENDERER=cairo GDK_DEBUG=gl-disable; do
+  printf '%-44s ' "tick round trip ${setting:-(defaults)}"
+  env $setting XDG_DATA_HOME="$data" TZ="$zone" "$probe" 2000 2>/dev/null | sed 's/^tick round trip over //'
+done
+echo
+echo "load average during the run: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
