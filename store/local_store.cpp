@@ -70,7 +70,7 @@ std::shared_ptr<const Json> LocalStore::getShared(std::string_view key) const {
     if (const auto known = m_decoded.find(key); known != m_decoded.end() && known->second.text == *text)
         return known->second.value;
     if (auto value = parseJson(*text)) {
-        auto shared = std::make_shared<const Json>(std::move(*value));
+        auto shared = std::make_shared<Json>(std::move(*value));
         remember(key, std::move(*text), shared);
         return shared;
     }
@@ -81,7 +81,18 @@ std::shared_ptr<const Json> LocalStore::getShared(std::string_view key) const {
 
 Json LocalStore::get(std::string_view key) const { return *getShared(key); }
 
-void LocalStore::remember(std::string_view key, std::string text, std::shared_ptr<const Json> value) const {
+Json LocalStore::getForUpdate(std::string_view key) {
+    const auto text = getRaw(key);
+    if (const auto known = m_decoded.find(key);
+        text && known != m_decoded.end() && known->second.text == *text && known->second.value.use_count() == 1) {
+        Json value = std::move(*known->second.value);
+        m_decoded.erase(known);
+        return value;
+    }
+    return get(key);
+}
+
+void LocalStore::remember(std::string_view key, std::string text, std::shared_ptr<Json> value) const {
     // Decoding a short text costs less than remembering it.
     constexpr std::size_t worthRemembering = 16 * 1024;
     if (text.size() < worthRemembering) {
@@ -103,7 +114,7 @@ void LocalStore::setRaw(std::string_view key, std::string_view text) {
 void LocalStore::set(std::string_view key, Json value) {
     std::string text = toJsonText(value);
     setRaw(key, text);
-    remember(key, std::move(text), std::make_shared<const Json>(std::move(value)));
+    remember(key, std::move(text), std::make_shared<Json>(std::move(value)));
 }
 
 void LocalStore::remove(std::string_view key) {

@@ -35,6 +35,9 @@ class LocalStore {
     Json get(std::string_view key) const;
     // The same value, shared instead of copied; never null.
     std::shared_ptr<const Json> getShared(std::string_view key) const;
+    // The same value for a caller about to change it and store it again: moved out of the
+    // remembered decoding when nobody else shares it, copied otherwise.
+    Json getForUpdate(std::string_view key);
     // Stores the JSON text of `value`. Throws StoreWriteError with the database's message when the
     // write fails; the key then keeps its previous value.
     void set(std::string_view key, Json value);
@@ -59,9 +62,9 @@ class LocalStore {
 
     struct Decoded {
         std::string text;
-        std::shared_ptr<const Json> value;
+        std::shared_ptr<Json> value; // handed out as const only
     };
-    void remember(std::string_view key, std::string text, std::shared_ptr<const Json> value) const;
+    void remember(std::string_view key, std::string text, std::shared_ptr<Json> value) const;
 
     std::unique_ptr<sql::Database> m_database;
     int m_atomicDepth = 0;

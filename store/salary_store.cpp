@@ -94,8 +94,8 @@ FishingState SalaryStore::setFishing(bool isFishing) {
     return state;
 }
 
-Json SalaryStore::storedWorkLog() const {
-    Json log = m_store.get(storageKeys.WORK_LOG);
+Json SalaryStore::storedWorkLog() {
+    Json log = m_store.getForUpdate(storageKeys.WORK_LOG);
     return log.is_object() ? log : Json::object();
 }
 
@@ -143,17 +143,27 @@ WorkLogEntry SalaryStore::resumeAutomaticWork(std::int64_t atMs) {
 WorkLogEntry SalaryStore::setWorkLogOfDate(CivilDate date, double minutes, WorkLogSource source) {
     const std::int64_t now = m_clock.nowMs();
     const std::string day = dateKey(date);
-    Json log = storedWorkLog();
-    const std::optional<WorkLogEntry> old = entryOf(log, day);
+    std::optional<WorkLogEntry> old;
+    Json oldStored;
+    {
+        const auto log = m_store.getShared(storageKeys.WORK_LOG);
+        if (log->is_object()) {
+            old = entryOf(*log, day);
+            if (old) oldStored = log->at(day);
+        }
+    }
     if (source == WorkLogSource::automatic && old && old->billing && old->billing->manual == true) return *old;
 
     const bool past = day < dateKey(m_clock.localNow().date());
     WorkLogEntry entry = makeWorkLogEntry(getParams(), date, minutes, old && past ? &*old : nullptr, now);
     entry.revision = old ? old->revision : std::nullopt;
     entry.billing->manual = source == WorkLogSource::manual;
-    if (old && holdsSameRecord(log[day], entry)) return *old;
+    if (old && holdsSameRecord(oldStored, entry)) return *old;
 
     entry.modifiedAt = static_cast<double>(now);
+    // Taken only now, so the skipped writes above leave the remembered decoding in place.
+    Json log = m_store.getForUpdate(storageKeys.WORK_LOG);
+    if (!log.is_object()) log = Json::object();
     storeWorkLogEntry(std::move(log), day, entry);
     return entry;
 }

@@ -61,7 +61,7 @@ class SalaryStore {
     WorkLogEntry setWorkLogOfDate(CivilDate date, double minutes, WorkLogSource source = WorkLogSource::manual);
 
   private:
-    Json storedWorkLog() const;
+    Json storedWorkLog();
     // Stores `entry` under `day` of the stored log, keeping the place of an existing member.
     void storeWorkLogEntry(Json log, const std::string& day, const WorkLogEntry& entry);
 

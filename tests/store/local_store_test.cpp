@@ -135,6 +135,16 @@ TEST_F(LocalStoreTest, ALargeValueIsAlwaysReadAsItIsStoredNow) {
 
     m_store->set("work_log", first);
     EXPECT_EQ(m_store->get("work_log"), first);
+    {
+        const auto held = m_store->getShared("work_log");
+        Json changed = m_store->getForUpdate("work_log");
+        EXPECT_EQ(changed, first);
+        changed["extra"] = 1;
+        EXPECT_EQ(*held, first) << "a value someone still holds is copied, not taken";
+    }
+    Json taken = m_store->getForUpdate("work_log");
+    EXPECT_EQ(taken, first);
+    EXPECT_EQ(m_store->get("work_log"), first) << "taken for an update that never came";
     auto update = std::move(other->prepare("UPDATE entries SET value = ?1 WHERE key = 'work_log'")).value();
     update.bindText(1, toJsonText(second));
     ASSERT_TRUE(update.run().hasValue());
