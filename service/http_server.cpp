@@ -6,6 +6,7 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
@@ -135,10 +136,18 @@ struct HttpServer::State : std::enable_shared_from_this<HttpServer::State> {
 
     asio::awaitable<void> serve(tcp::socket socket) {
         auto self = shared_from_this();
+        beast::error_code gone;
+        tcp::endpoint peer = socket.remote_endpoint(gone);
+        if (gone) co_return;
         beast::tcp_stream stream(std::move(socket));
         auto connection = std::make_shared<Connection>(Connection{&stream, true});
         connections.insert(connection);
-        tcp::endpoint peer = stream.socket().remote_endpoint();
+        // However this coroutine ends, shutdown must not reach the stream after it is gone.
+        struct Registration {
+            std::set<std::shared_ptr<Connection>>& all;
+            std::shared_ptr<Connection> entry;
+            ~Registration() { all.erase(entry); }
+        } registration{connections, connection};
         beast::flat_buffer buffer;
 
         while (!stopping) {
@@ -203,7 +212,6 @@ struct HttpServer::State : std::enable_shared_from_this<HttpServer::State> {
         beast::error_code ignored;
         stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
         stream.close();
-        connections.erase(connection);
     }
 
     asio::awaitable<void> acceptLoop() {
@@ -212,6 +220,9 @@ struct HttpServer::State : std::enable_shared_from_this<HttpServer::State> {
             auto [error, socket] = co_await acceptor.async_accept(kTry);
             if (error) {
                 if (stopping || error == asio::error::operation_aborted) break;
+                // Out of descriptors and the like: pause instead of spinning on the same failure.
+                asio::steady_timer pause(io, std::chrono::milliseconds(100));
+                co_await pause.async_wait(kTry);
                 continue;
             }
             socket.set_option(tcp::no_delay(true));

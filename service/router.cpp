@@ -54,7 +54,7 @@ ApiReply Router::route(const ApiRequest& request) const {
     auto& context = m_context;
     const auto& path = request.path;
     const auto method = request.method;
-    const ApiRequest& r = request;
+    const auto& r = request;
 
     if (path == "/healthz") {
         if (method != Method::Get) return methodNotAllowed();

@@ -15,11 +15,8 @@ Json workDayData(const WorkDayRecord& day) {
     return data;
 }
 
-bool isNumberText(const std::string& text, int digits) {
-    if (text.size() < 1 || static_cast<int>(text.size()) > digits) return false;
-    for (char c : text)
-        if (c < '0' || c > '9') return false;
-    return true;
+bool isDigits(const std::string& text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
 }
 
 } // namespace
@@ -71,7 +68,7 @@ ApiOutcome getWorkLog(HandlerContext& context, const ApiRequest& request, std::i
     auto year = request.query.find("year");
     auto month = request.query.find("month");
     if (year == request.query.end() || month == request.query.end() || year->second.size() != 4 ||
-        !isNumberText(year->second, 4) || !isNumberText(month->second, 2))
+        !isDigits(year->second) || month->second.size() > 2 || !isDigits(month->second))
         return fail(ErrorCode::BadRequest, "年份或月份无效");
     int monthNumber = std::stoi(month->second);
     if (monthNumber < 1 || monthNumber > 12) return fail(ErrorCode::BadRequest, "年份或月份无效");
