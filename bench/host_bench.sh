@@ -6,8 +6,9 @@
 #   - CPU of all processes of each program over SECONDS (% of one core);
 #   - memory: the sum of PSS of all processes of each program;
 #   - first paint: launch to the first frame with content on the screen.
-# wagetick is also measured under the renderer settings WEBKIT_DISABLE_COMPOSITING_MODE=1,
-# GSK_RENDERER=cairo and GDK_DEBUG=gl-disable.
+# wagetick is also measured under the renderer settings GSK_RENDERER=gl (GTK's default, which the
+# program replaces by cairo on a machine without a GPU), WEBKIT_DISABLE_COMPOSITING_MODE=1 and
+# GDK_DEBUG=gl-disable; the bare windows also with the settings wagetick chooses without a GPU.
 #
 # usage: bench/host_bench.sh [SECONDS]     (default 60; builds a release tree in build/host-release)
 set -euo pipefail
@@ -200,16 +201,18 @@ measure() { # NAME ENV... -- COMMAND...
 
 measure "bare WebKitGTK, static page" -- "$work/bare" static
 measure "bare WebKitGTK, plain JS number every 80 ms" -- "$work/bare" js
+measure "bare, static, cairo + no compositing" GSK_RENDERER=cairo WEBKIT_DISABLE_COMPOSITING_MODE=1 -- "$work/bare" static
+measure "bare, plain JS 80 ms, cairo + no compositing" GSK_RENDERER=cairo WEBKIT_DISABLE_COMPOSITING_MODE=1 -- "$work/bare" js
 measure "chromium --app, plain JS number every 80 ms" -- chromium --app="file://$work/js.html" --window-size=420,780 \
   --window-position=0,0 --no-sandbox --disable-gpu --no-first-run --disable-background-networking \
   --disable-component-update --disable-sync --user-data-dir="$work/chromium"
 measure "wagetick (defaults)" -- "$app"
+measure "wagetick GSK_RENDERER=gl" GSK_RENDERER=gl -- "$app"
 measure "wagetick WEBKIT_DISABLE_COMPOSITING_MODE=1" WEBKIT_DISABLE_COMPOSITING_MODE=1 -- "$app"
-measure "wagetick GSK_RENDERER=cairo" GSK_RENDERER=cairo -- "$app"
 measure "wagetick GDK_DEBUG=gl-disable" GDK_DEBUG=gl-disable -- "$app"
 
 echo
-for setting in "" WEBKIT_DISABLE_COMPOSITING_MODE=1 GSK_RENDERER=cairo GDK_DEBUG=gl-disable; do
+for setting in "" GSK_RENDERER=gl WEBKIT_DISABLE_COMPOSITING_MODE=1 GDK_DEBUG=gl-disable; do
   printf '%-44s ' "tick round trip ${setting:-(defaults)}"
   env $setting XDG_DATA_HOME="$data" TZ="$zone" "$probe" 2000 2>/dev/null | sed 's/^tick round trip over //'
 done

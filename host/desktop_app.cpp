@@ -6,6 +6,7 @@
 #include "host/desktop_window.hpp"
 #include "host/gobject_ptr.hpp"
 #include "host/gtk_native_services.hpp"
+#include "host/renderer_choice.hpp"
 #include "host/startup_config.hpp"
 #include "host/stored_file_scheme.hpp"
 
@@ -84,6 +85,7 @@ int runDesktop() {
         std::cerr << config.error().message << "\n";
         return kStartupFailureStatus;
     }
+    chooseRenderer();
     if (!gtk_init_check()) {
         std::cerr << "error while running Wagetick desktop app: cannot open a display\n";
         return kStartupFailureStatus;

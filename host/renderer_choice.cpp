@@ -1,5 +1,6 @@
 #include "host/renderer_choice.hpp"
 
+#include <cstdlib>
 #include <system_error>
 
 namespace wt {
@@ -10,6 +11,12 @@ bool hasGpuRenderNode(const std::filesystem::path& driFolder) {
         if (entry.path().filename().string().starts_with("renderD")) return true;
     }
     return false;
+}
+
+bool chooseRenderer() {
+    const bool gpu = hasGpuRenderNode();
+    if (!gpu) setenv("GSK_RENDERER", "cairo", 0);
+    return gpu;
 }
 
 } // namespace wt

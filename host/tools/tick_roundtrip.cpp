@@ -8,6 +8,7 @@
 #include "host/core_thread.hpp"
 #include "host/desktop_window.hpp"
 #include "host/gtk_native_services.hpp"
+#include "host/renderer_choice.hpp"
 #include "host/startup_config.hpp"
 #include "host/stored_file_scheme.hpp"
 
@@ -99,6 +100,7 @@ void activate(GtkApplication* app, gpointer data) {
 } // namespace
 
 int main(int argc, char** argv) {
+    wt::chooseRenderer();
     if (!gtk_init_check()) {
         std::fprintf(stderr, "tick_roundtrip: no display\n");
         return 1;
