@@ -1,4 +1,4 @@
-// The application icons of Part 1.1: icons/32x32.png (8-bit RGBA), icons/128x128.png,
+// The application icons: icons/32x32.png (8-bit RGBA), icons/128x128.png,
 // icons/128x128@2x.png, icons/icon.icns and icons/icon.ico.
 #include "images.hpp"
 

@@ -1,4 +1,4 @@
-// The 120 worker illustrations of Part 2.6: one per trade, gender and state, at
+// The 120 worker illustrations: one per trade, gender and state, at
 // assets/workers/{jobType}/{id}-{gender}-{name}.webp, 128 x 128 WebP with a transparent background.
 #include "images.hpp"
 
@@ -34,7 +34,7 @@ const std::array<State, 10> kStates = {{{"01", "精神满满"},
                                         {"10", "下班了开心"}}};
 
 constexpr int kSize = 128;
-// The set is about 750 KB in all (Part 1.2); the generator must not let it grow past that.
+// The set is about 750 KB in all; the generator must not let it grow past that.
 constexpr std::uintmax_t kBudgetBytes = 750 * 1024;
 
 std::string relPath(const std::string& trade, const std::string& gender, const State& s) {
