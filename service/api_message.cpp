@@ -1,6 +1,34 @@
 #include "service/api_message.hpp"
 
 namespace wt::service {
+namespace {
+
+// Far above what any record of the app nests; copying or writing a JSON tree recurses once per
+// level, so a body nested thousands deep would overflow a worker's stack.
+constexpr int kMaxNesting = 64;
+
+bool nestsTooDeep(std::string_view text) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxNesting) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+} // namespace
 
 ApiReply okReply(const Envelope& envelope) {
     Json body = Json::object();
@@ -33,6 +61,7 @@ ApiReply toReply(const ApiOutcome& outcome) {
 }
 
 ServiceResult<Json> parseObjectBody(const std::string& body) {
+    if (nestsTooDeep(body)) return fail(ErrorCode::BadRequest, "请求内容嵌套过深");
     auto parsed = parseJson(body);
     if (!parsed) return fail(ErrorCode::BadRequest, "请求内容不是有效的 JSON");
     if (!parsed->is_object()) return fail(ErrorCode::BadRequest, "请求内容必须是 JSON 对象");

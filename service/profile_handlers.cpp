@@ -15,6 +15,7 @@ ApiOutcome putProfile(HandlerContext& context, const ApiRequest& request, std::i
     auto text = nickname->get<std::string>();
     auto first = text.find_first_not_of(" \t\r\n");
     text = first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+    if (text.find('\0') != std::string::npos) return fail(ErrorCode::InvalidNickname, "昵称含有无效字符");
     if (utf16Length(text) > kMaxNicknameLength) return fail(ErrorCode::InvalidNickname, "昵称不能超过 20 个字");
     context.repository.setNickname(accountId, text);
     auto account = context.repository.accountById(accountId);

@@ -28,6 +28,7 @@ std::string trimmed(const std::string& text) {
 ServiceResult<std::string> nameOf(const Json& value) {
     if (!value.is_string()) return fail(ErrorCode::BadRequest, "愿望名称须为文字");
     auto name = trimmed(value.get<std::string>());
+    if (name.find('\0') != std::string::npos) return fail(ErrorCode::BadRequest, "愿望名称含有无效字符");
     if (name.empty()) return fail(ErrorCode::BadRequest, "愿望名称不能为空");
     if (utf16Length(name) > kMaxNameLength) return fail(ErrorCode::BadRequest, "愿望名称过长");
     return name;
@@ -76,7 +77,8 @@ ApiOutcome createWish(HandlerContext& context, const ApiRequest& request, std::i
     }
     if (auto clientId = body->find("clientId"); clientId != body->end() && !clientId->is_null()) {
         if (!clientId->is_string() || clientId->get<std::string>().empty() ||
-            clientId->get<std::string>().size() > kMaxClientIdLength)
+            clientId->get<std::string>().size() > kMaxClientIdLength ||
+            clientId->get<std::string>().find('\0') != std::string::npos)
             return fail(ErrorCode::BadRequest, "clientId 须为不超过 128 字节的文字");
         wish.clientId = clientId->get<std::string>();
     }

@@ -151,8 +151,11 @@ TEST_F(DataApi, RefusesBadBodiesAndKeepsWhatIsStored) {
         int status;
         const char* code;
     };
+    // Well under the size limit, but deep enough to exhaust a worker's stack if walked recursively.
+    const std::string deep = R"({"settings":{"a":)" + std::string(20000, '[') + std::string(20000, ']') + R"(},"modifiedAt":1})";
     const Case cases[] = {
         {"too large", "PUT", "/api/settings", std::string(70 * 1024, ' '), 413, "PAYLOAD_TOO_LARGE"},
+        {"nested too deep", "PUT", "/api/settings", deep, 400, "BAD_REQUEST"},
         {"not JSON", "PUT", "/api/settings", "{settings:", 400, "BAD_REQUEST"},
         {"a list", "PUT", "/api/settings", "[]", 400, "BAD_REQUEST"},
         {"empty body", "POST", "/api/wishes", "", 400, "BAD_REQUEST"},
@@ -171,6 +174,10 @@ TEST_F(DataApi, RefusesBadBodiesAndKeepsWhatIsStored) {
         {"wish done as text", "POST", "/api/wishes", R"({"name":"x","price":1,"done":"yes"})", 400, "BAD_REQUEST"},
         {"nickname too long", "PUT", "/api/profile", R"({"nickname":"一二三四五六七八九十一二三四五六七八九十一"})", 400, "INVALID_NICKNAME"},
         {"nickname a number", "PUT", "/api/profile", R"({"nickname":5})", 400, "INVALID_NICKNAME"},
+        // PostgreSQL text cannot hold U+0000, so both backends refuse it instead of one failing inside.
+        {"nickname with U+0000", "PUT", "/api/profile", R"({"nickname":"a\u0000b"})", 400, "INVALID_NICKNAME"},
+        {"wish name with U+0000", "POST", "/api/wishes", R"({"name":"a\u0000b","price":1})", 400, "BAD_REQUEST"},
+        {"client id with U+0000", "POST", "/api/wishes", R"({"name":"x","price":1,"clientId":"a\u0000"})", 400, "BAD_REQUEST"},
         {"unknown path", "GET", "/api/nothing", "", 404, "NOT_FOUND"},
         {"wrong method", "DELETE", "/api/settings", "", 405, "METHOD_NOT_ALLOWED"},
     };
