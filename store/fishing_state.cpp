@@ -28,7 +28,10 @@ FishingState fishingStateFromJson(const Json& value) {
     if (auto flag = value.find("isFishing"); flag != value.end()) state.isFishing = truthy(*flag);
     if (auto start = value.find("startAt"); start != value.end() && start->is_number()) {
         const double ms = start->get<double>();
-        if (std::isfinite(ms)) state.startAt = static_cast<std::int64_t>(ms);
+        // Beyond the range of a JavaScript Date no calendar day matches, so the start has no
+        // effect; reading it as none also keeps the conversion below defined.
+        constexpr double timeRangeMs = 8.64e15;
+        if (std::abs(ms) <= timeRangeMs) state.startAt = static_cast<std::int64_t>(ms);
     }
     return state;
 }

@@ -17,7 +17,7 @@ struct FishingState {
 // Members `isFishing`, `startAt`.
 Json toJson(const FishingState& state);
 // A stored record as JavaScript reads it: `isFishing` counts when truthy, `startAt` when it is a
-// finite number. Anything but a record is the idle state.
+// number within the range of a JavaScript Date (else 0). Anything but a record is the idle state.
 FishingState fishingStateFromJson(const Json& value);
 
 } // namespace wt

@@ -51,6 +51,25 @@ TEST_F(SalaryStoreTest, DamagedRecordsReadAsEmpty) {
     }
 }
 
+TEST_F(SalaryStoreTest, ASlackingOffStartOutsideTheTimeRangeReadsAsNone) {
+    const struct {
+        const char* stored;
+        FishingState read;
+    } cases[] = {
+        {R"({"isFishing":true,"startAt":1772591400000})", {true, 1772591400000}},
+        {R"({"isFishing":1,"startAt":8.64e15})", {true, 8'640'000'000'000'000}},
+        {R"({"isFishing":true,"startAt":8640000000000001})", {true, 0}},
+        {R"({"isFishing":true,"startAt":1e300})", {true, 0}},
+        {R"({"isFishing":true,"startAt":-1e300})", {true, 0}},
+        {R"({"isFishing":true,"startAt":1e18})", {true, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        m_store->setRaw("fishing_state", c.stored);
+        EXPECT_EQ(m_salary.getFishingState(), c.read);
+    }
+}
+
 TEST_F(SalaryStoreTest, ARepairingReadKeepsTheRecordAsFoundUnlessABackupExists) {
     const struct {
         const char* stored;
