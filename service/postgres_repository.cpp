@@ -70,6 +70,7 @@ CREATE TABLE avatars (
 
 // Any number that is not taken by another program's advisory lock on the same database.
 constexpr std::int64_t kMigrationLock = 0x5741474554494b;
+constexpr std::int64_t kSmsCodeLock = 0x5741474554494c;
 
 void migrate(PgConnection& db) {
     PgTransaction tx(db);
@@ -233,24 +234,23 @@ void PostgresRepository::revokeSessions(std::int64_t accountId) {
     });
 }
 
-SmsHistory PostgresRepository::smsHistory(const std::string& phone, const std::string& clientAddress,
-                                          std::int64_t since) {
-    return withConnection([&](PgConnection& db) {
+ServiceResult<std::int64_t> PostgresRepository::addCode(const SmsCodeRecord& code, std::int64_t since,
+                                                        std::int64_t pruneBefore, const SmsRefusal& refusal) {
+    return inTransaction([&](PgConnection& db) -> ServiceResult<std::int64_t> {
+        // Instances share the database, so only a lock in it keeps two of them from judging the same
+        // history at once; codes are few, so one lock for all of them costs nothing.
+        db.exec("SELECT pg_advisory_xact_lock($1)", {PgParam::of(kSmsCodeLock)});
         SmsHistory history;
         auto byPhone = db.exec("SELECT MAX(created_at), COUNT(*) FILTER (WHERE created_at >= $1) FROM sms_codes "
                                "WHERE phone = $2",
-                               {PgParam::of(since), PgParam::of(phone)});
+                               {PgParam::of(since), PgParam::of(code.phone)});
         if (!byPhone.isNull(0, 0)) history.lastSentToPhone = byPhone.integer(0, 0);
         history.sentToPhoneSince = static_cast<int>(byPhone.integer(0, 1));
         auto byAddress = db.exec("SELECT COUNT(*) FROM sms_codes WHERE client_address = $1 AND created_at >= $2",
-                                 {PgParam::of(clientAddress), PgParam::of(since)});
+                                 {PgParam::of(code.clientAddress), PgParam::of(since)});
         history.sentFromAddressSince = static_cast<int>(byAddress.integer(0, 0));
-        return history;
-    });
-}
+        if (auto refused = refusal(history)) return Unexpected{*refused};
 
-std::int64_t PostgresRepository::addCode(const SmsCodeRecord& code, std::int64_t pruneBefore) {
-    return inTransaction([&](PgConnection& db) {
         db.exec("DELETE FROM sms_codes WHERE created_at < $1", {PgParam::of(pruneBefore)});
         return db
             .exec("INSERT INTO sms_codes (phone, purpose, code_hash, salt, client_address, created_at, expires_at) "

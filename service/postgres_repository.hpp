@@ -28,8 +28,8 @@ class PostgresRepository final : public Repository {
     std::optional<std::int64_t> accountOfSession(const std::string& tokenHash) override;
     std::vector<SessionRecord> sessions(std::int64_t accountId) override;
     void revokeSessions(std::int64_t accountId) override;
-    SmsHistory smsHistory(const std::string& phone, const std::string& clientAddress, std::int64_t since) override;
-    std::int64_t addCode(const SmsCodeRecord& code, std::int64_t pruneBefore) override;
+    ServiceResult<std::int64_t> addCode(const SmsCodeRecord& code, std::int64_t since, std::int64_t pruneBefore,
+                                        const SmsRefusal& refusal) override;
     void removeCode(std::int64_t codeId) override;
     std::optional<StoredCode> latestCode(const std::string& phone, const std::string& purpose) override;
     int addCodeAttempt(std::int64_t codeId) override;

@@ -4,9 +4,11 @@
 // once; each call is its own transaction. Failures of the database raise StorageError.
 
 #include "base/json.hpp"
+#include "service/service_error.hpp"
 #include "service/write_rule.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -104,10 +106,13 @@ class Repository {
     virtual std::vector<SessionRecord> sessions(std::int64_t accountId) = 0;
     virtual void revokeSessions(std::int64_t accountId) = 0;
 
-    virtual SmsHistory smsHistory(const std::string& phone, const std::string& clientAddress,
-                                  std::int64_t since) = 0;
-    // Stores a code and drops codes created before `pruneBefore`; answers the new code's id.
-    virtual std::int64_t addCode(const SmsCodeRecord& code, std::int64_t pruneBefore) = 0;
+    // Shows `refusal` the codes sent to the code's phone and from its client address since `since`
+    // and stores the code unless it refuses; judging and storing hold one lock, so parallel requests
+    // cannot slip past the sending limits. Drops codes created before `pruneBefore`. Answers the new
+    // code's id, or the refusal.
+    using SmsRefusal = std::function<std::optional<ServiceError>(const SmsHistory&)>;
+    virtual ServiceResult<std::int64_t> addCode(const SmsCodeRecord& code, std::int64_t since,
+                                                std::int64_t pruneBefore, const SmsRefusal& refusal) = 0;
     virtual void removeCode(std::int64_t codeId) = 0;
     // The newest unused code of the phone for the purpose, whatever its age or attempts.
     virtual std::optional<StoredCode> latestCode(const std::string& phone, const std::string& purpose) = 0;

@@ -17,18 +17,17 @@ std::string codeHash(const std::string& salt, const std::string& phone, const st
 ServiceResult<std::optional<std::string>> issueCode(HandlerContext& context, const std::string& phone,
                                                     const std::string& purpose, const std::string& clientAddress) {
     auto now = context.now();
-    auto history = context.repository.smsHistory(phone, clientAddress, now - kDayMs);
-    if (auto refusal = checkSmsLimits(history, context.smsLimits, now)) return Unexpected{*refusal};
-
     auto code = newSmsCode();
     auto salt = randomHex(16);
     auto id = context.repository.addCode(
         {phone, purpose, codeHash(salt, phone, purpose, code), salt, clientAddress, now, now + kCodeLifetimeMs},
-        now - 2 * kDayMs);
+        now - kDayMs, now - 2 * kDayMs,
+        [&](const SmsHistory& history) { return checkSmsLimits(history, context.smsLimits, now); });
+    if (!id) return Unexpected{id.error()};
     auto sent = context.sms.send({phone, code, purpose});
     if (!sent) {
         // A code that never left must not count against the user's limits.
-        context.repository.removeCode(id);
+        context.repository.removeCode(*id);
         std::fprintf(stderr, "wagetick-service: %s\n", sent.error().c_str());
         return fail(ErrorCode::SmsFailed, "短信发送失败，请稍后重试");
     }

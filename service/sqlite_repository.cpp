@@ -205,26 +205,23 @@ void SqliteRepository::revokeSessions(std::int64_t accountId) {
     SqliteStatement(*db, "DELETE FROM sessions WHERE account_id = ?").bind(1, accountId).run();
 }
 
-SmsHistory SqliteRepository::smsHistory(const std::string& phone, const std::string& clientAddress,
-                                        std::int64_t since) {
+ServiceResult<std::int64_t> SqliteRepository::addCode(const SmsCodeRecord& code, std::int64_t since,
+                                                      std::int64_t pruneBefore, const SmsRefusal& refusal) {
+    auto lock = writing();
     auto db = m_pool->acquire();
+    SqliteTransaction tx(*db);
     SmsHistory history;
     SqliteStatement byPhone(*db, "SELECT MAX(created_at), COALESCE(SUM(created_at >= ?), 0) FROM sms_codes WHERE phone = ?");
-    byPhone.bind(1, since).bind(2, phone);
+    byPhone.bind(1, since).bind(2, code.phone);
     byPhone.step();
     if (!byPhone.isNull(0)) history.lastSentToPhone = byPhone.integer(0);
     history.sentToPhoneSince = static_cast<int>(byPhone.integer(1));
     SqliteStatement byAddress(*db, "SELECT COUNT(*) FROM sms_codes WHERE client_address = ? AND created_at >= ?");
-    byAddress.bind(1, clientAddress).bind(2, since);
+    byAddress.bind(1, code.clientAddress).bind(2, since);
     byAddress.step();
     history.sentFromAddressSince = static_cast<int>(byAddress.integer(0));
-    return history;
-}
+    if (auto refused = refusal(history)) return Unexpected{*refused};
 
-std::int64_t SqliteRepository::addCode(const SmsCodeRecord& code, std::int64_t pruneBefore) {
-    auto lock = writing();
-    auto db = m_pool->acquire();
-    SqliteTransaction tx(*db);
     SqliteStatement(*db, "DELETE FROM sms_codes WHERE created_at < ?").bind(1, pruneBefore).run();
     SqliteStatement(*db, "INSERT INTO sms_codes (phone, purpose, code_hash, salt, client_address, created_at, "
                          "expires_at) VALUES (?, ?, ?, ?, ?, ?, ?)")

@@ -107,6 +107,42 @@ TEST_F(SignIn, LimitsHowOftenCodesAreSent) {
     }
 }
 
+TEST_F(SignIn, ParallelRequestsCannotSlipPastTheLimits) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        bool samePhone;  // every request for one phone, or each for its own
+        int allowed;
+    };
+    const Case cases[] = {
+        {"one phone within a minute", {}, true, 1},
+        {"daily cap per address", {"--sms-daily-per-address", "2"}, false, 2},
+    };
+    constexpr int kRequests = 12;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_service.reset();
+        TestDatabase fresh;
+        std::vector<std::string> args = {"--database", fresh.url(), "--backup-dir", "off"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        m_service = std::make_unique<ServiceProcess>(args);
+        std::promise<void> go;
+        auto start = go.get_future().share();
+        std::vector<std::future<int>> answers;
+        for (int i = 0; i < kRequests; ++i)
+            answers.push_back(std::async(std::launch::async, [&, i] {
+                auto phone = "138000001" + std::string(i < 10 ? "0" : "") + std::to_string(c.samePhone ? 0 : i);
+                start.wait();
+                return call("POST", "/api/sms/send", Json{{"phone", phone}}).status;
+            }));
+        go.set_value();
+        int sent = 0;
+        for (auto& answer : answers) sent += answer.get() == 200;
+        EXPECT_EQ(sent, c.allowed);
+        m_service.reset();
+    }
+}
+
 TEST_F(SignIn, ForwardedForCountsOnlyWhenTheProxyIsTrusted) {
     auto sendFrom = [&](const char* phone, const char* forwardedFor) {
         return send(m_service->port(), {"POST", "/api/sms/send", toJsonText(Json{{"phone", phone}}), "",
