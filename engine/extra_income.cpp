@@ -53,16 +53,6 @@ Json toJson(const ExtraIncomeItem& item) {
 
 ExtraIncomeList::ExtraIncomeList(std::vector<ExtraIncomeItem> items) : m_items(std::move(items)) { rebuildIndex(); }
 
-void ExtraIncomeList::push_back(ExtraIncomeItem item) {
-    m_items.push_back(std::move(item));
-    rebuildIndex();
-}
-
-void ExtraIncomeList::erase(std::size_t index) {
-    m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(index));
-    rebuildIndex();
-}
-
 void ExtraIncomeList::assign(std::vector<ExtraIncomeItem> items) {
     m_items = std::move(items);
     rebuildIndex();

@@ -48,8 +48,6 @@ class ExtraIncomeList {
     auto end() const { return m_items.end(); }
     const ExtraIncomeItem& operator[](std::size_t index) const { return m_items[index]; }
 
-    void push_back(ExtraIncomeItem item);
-    void erase(std::size_t index);
     void assign(std::vector<ExtraIncomeItem> items);
 
     // The sum of the amounts of the items dated in `today`'s month and not later than `today`,

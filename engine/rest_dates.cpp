@@ -7,7 +7,15 @@
 
 namespace wt {
 
-RestDates::RestDates(std::vector<std::string> keys) : m_keys(std::move(keys)) { rebuildIndex(); }
+RestDates::RestDates(std::vector<std::string> keys) : m_keys(std::move(keys)) {
+    m_sortedDays.reserve(m_keys.size());
+    for (const std::string& key : m_keys) {
+        if (const auto date = parseDateKey(key)) {
+            m_sortedDays.push_back(daysFromCivil(*date));
+        }
+    }
+    std::sort(m_sortedDays.begin(), m_sortedDays.end());
+}
 
 bool RestDates::contains(CivilDate date) const {
     return std::binary_search(m_sortedDays.begin(), m_sortedDays.end(), daysFromCivil(date));
@@ -16,30 +24,6 @@ bool RestDates::contains(CivilDate date) const {
 bool RestDates::contains(std::string_view dateKey) const {
     const auto date = parseDateKey(dateKey);
     return date && contains(*date);
-}
-
-void RestDates::push_back(std::string key) {
-    if (const auto date = parseDateKey(key)) {
-        const std::int64_t day = daysFromCivil(*date);
-        m_sortedDays.insert(std::upper_bound(m_sortedDays.begin(), m_sortedDays.end(), day), day);
-    }
-    m_keys.push_back(std::move(key));
-}
-
-void RestDates::erase(std::string_view key) {
-    std::erase(m_keys, key);
-    rebuildIndex();
-}
-
-void RestDates::rebuildIndex() {
-    m_sortedDays.clear();
-    m_sortedDays.reserve(m_keys.size());
-    for (const std::string& key : m_keys) {
-        if (const auto date = parseDateKey(key)) {
-            m_sortedDays.push_back(daysFromCivil(*date));
-        }
-    }
-    std::sort(m_sortedDays.begin(), m_sortedDays.end());
 }
 
 } // namespace wt

@@ -28,15 +28,9 @@ class RestDates {
     bool contains(CivilDate date) const;
     bool contains(std::string_view dateKey) const;
 
-    void push_back(std::string key);
-    // Removes every copy of the key.
-    void erase(std::string_view key);
-
     bool operator==(const RestDates& other) const { return m_keys == other.m_keys; }
 
   private:
-    void rebuildIndex();
-
     std::vector<std::string> m_keys;
     std::vector<std::int64_t> m_sortedDays; // days since 1970-01-01
 };

@@ -85,27 +85,23 @@ TEST(SalaryParams, JsonRoundTripKeepsUnknownItemMembersInPlace) {
     EXPECT_EQ(paramsFromJson(Json::array()), std::nullopt);
 }
 
-TEST(SalaryParams, ListIndexesFollowChanges) {
-    RestDates rest({"2026-01-09", "not a date", "2026-01-02"});
+TEST(SalaryParams, ListIndexesAnswerLikeTheLists) {
+    const RestDates rest({"2026-01-09", "not a date", "2026-01-02", "2026-01-09"});
     EXPECT_TRUE(rest.contains(CivilDate{2026, 1, 2}));
+    EXPECT_TRUE(rest.contains("2026-01-09"));
+    EXPECT_FALSE(rest.contains(CivilDate{2026, 1, 5}));
     EXPECT_FALSE(rest.contains("not a date"));
-    rest.push_back("2026-01-05");
-    rest.push_back("2026-01-09");
-    EXPECT_TRUE(rest.contains("2026-01-05"));
-    rest.erase("2026-01-09");
-    EXPECT_FALSE(rest.contains(CivilDate{2026, 1, 9}));
-    EXPECT_EQ(rest.keys(), (std::vector<std::string>{"not a date", "2026-01-02", "2026-01-05"}));
+    EXPECT_EQ(rest.keys(), (std::vector<std::string>{"2026-01-09", "not a date", "2026-01-02", "2026-01-09"}));
 
     ExtraIncomeList ledger({extraIncomeItemFromJson(item("1", 1, "2026-01-31")),
                             extraIncomeItemFromJson(item("2", 2, "2026-02-01")),
                             extraIncomeItemFromJson(item("3", 4, "2026-01-01"))});
     EXPECT_EQ(ledger.monthTotalUpTo({2026, 1, 30}), 4);
     EXPECT_EQ(ledger.monthTotalUpTo({2026, 1, 31}), 5);
-    ledger.push_back(extraIncomeItemFromJson(item("4", 8, "2026-01-15")));
-    EXPECT_EQ(ledger.monthTotalUpTo({2026, 1, 31}), 13);
-    ledger.erase(0);
-    EXPECT_EQ(ledger.monthTotalUpTo({2026, 1, 31}), 12);
     EXPECT_EQ(ledger.monthTotalUpTo({2026, 2, 28}), 2);
+    ledger.assign({extraIncomeItemFromJson(item("4", 8, "2026-01-15"))});
+    EXPECT_EQ(ledger.monthTotalUpTo({2026, 1, 31}), 8);
+    EXPECT_EQ(ledger.monthTotalUpTo({2026, 2, 28}), 0);
     EXPECT_EQ(ledger.monthTotalUpTo({2027, 1, 31}), 0);
 }
 
