@@ -32,16 +32,6 @@ void Statement::bindInt64(int index, std::int64_t value) {
     assert(rc == SQLITE_OK);
 }
 
-void Statement::bindDouble(int index, double value) {
-    [[maybe_unused]] const int rc = sqlite3_bind_double(m_statement, index, value);
-    assert(rc == SQLITE_OK);
-}
-
-void Statement::bindNull(int index) {
-    [[maybe_unused]] const int rc = sqlite3_bind_null(m_statement, index);
-    assert(rc == SQLITE_OK);
-}
-
 Result<bool, SqlError> Statement::step() {
     const int rc = sqlite3_step(m_statement);
     if (rc == SQLITE_ROW) return true;
@@ -60,10 +50,6 @@ Result<Ok, SqlError> Statement::run() {
     }
 }
 
-void Statement::reset() { sqlite3_reset(m_statement); }
-
-bool Statement::columnIsNull(int column) const { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
-
 std::string Statement::columnText(int column) const {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
     if (!text) return {};
@@ -71,7 +57,5 @@ std::string Statement::columnText(int column) const {
 }
 
 std::int64_t Statement::columnInt64(int column) const { return sqlite3_column_int64(m_statement, column); }
-
-double Statement::columnDouble(int column) const { return sqlite3_column_double(m_statement, column); }
 
 } // namespace wt::sql

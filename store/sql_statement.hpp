@@ -26,22 +26,16 @@ class Statement {
     // statement does not have is a bug.
     void bindText(int index, std::string_view value);
     void bindInt64(int index, std::int64_t value);
-    void bindDouble(int index, double value);
-    void bindNull(int index);
 
     // Advances to the next row: true when a row is ready to be read, false when the statement
     // has finished.
     Result<bool, SqlError> step();
     // Runs a statement that returns no rows to its end.
     Result<Ok, SqlError> run();
-    // Makes the statement ready to run again; the bound values stay.
-    void reset();
 
     // Columns of the current row, numbered from 0.
-    bool columnIsNull(int column) const;
     std::string columnText(int column) const;
     std::int64_t columnInt64(int column) const;
-    double columnDouble(int column) const;
 
   private:
     friend class Database;
