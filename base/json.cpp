@@ -209,7 +209,7 @@ std::string toFixed(double value, int digits) {
     digits = std::clamp(digits, 0, 100);
     if (!std::isfinite(value) || std::fabs(value) >= 1e21) return formatNumber(value);
     const bool negative = value < 0;
-    if (negative) value = -value;
+    value = std::fabs(value); // also turns -0 into 0, which JavaScript writes without a sign
 
     // Enough places to print the double's exact decimal value, so that the rounding below looks
     // at the true digits rather than at printf's own (half-even) rounding.
