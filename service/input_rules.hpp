@@ -20,6 +20,10 @@ bool isSmsCode(std::string_view text);
 // A real calendar date written YYYY-MM-DD.
 bool isDateKey(std::string_view text);
 
+// Well-formed UTF-8 (no overlong forms, surrogates or code points past U+10FFFF): the only text a
+// stored row can hold, so anything else from a path names no row.
+bool isUtf8(std::string_view text);
+
 // A positive decimal integer that fits 63 bits.
 std::optional<std::int64_t> parseId(std::string_view text);
 

@@ -3,6 +3,7 @@
 #include "service/account_handlers.hpp"
 #include "service/avatar_image.hpp"
 #include "service/crypto.hpp"
+#include "service/input_rules.hpp"
 
 namespace wt::service {
 
@@ -40,7 +41,7 @@ ApiOutcome uploadAvatar(HandlerContext& context, const ApiRequest& request, std:
 }
 
 ApiReply serveAvatar(HandlerContext& context, const std::string& key) {
-    auto avatar = context.repository.avatarByKey(key);
+    auto avatar = isUtf8(key) ? context.repository.avatarByKey(key) : std::nullopt;
     if (!avatar) return errorReply({ErrorCode::NotFound, "头像不存在"});
     ApiReply reply;
     reply.contentType = avatar->contentType;

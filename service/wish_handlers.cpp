@@ -45,6 +45,7 @@ ServiceResult<double> priceOf(const Json& value) {
 std::vector<std::int64_t> candidateIds(HandlerContext& context, std::int64_t accountId, const std::string& id) {
     std::vector<std::int64_t> candidates;
     if (auto serviceId = parseId(id)) candidates.push_back(*serviceId);
+    if (!isUtf8(id)) return candidates;
     if (auto byClientId = context.repository.wishIdOfClientId(accountId, id);
         byClientId && (candidates.empty() || candidates.front() != *byClientId))
         candidates.push_back(*byClientId);

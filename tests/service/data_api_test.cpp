@@ -179,6 +179,8 @@ TEST_F(DataApi, RefusesBadBodiesAndKeepsWhatIsStored) {
         {"wish name with U+0000", "POST", "/api/wishes", R"({"name":"a\u0000b","price":1})", 400, "BAD_REQUEST"},
         {"client id with U+0000", "POST", "/api/wishes", R"({"name":"x","price":1,"clientId":"a\u0000"})", 400, "BAD_REQUEST"},
         {"unknown path", "GET", "/api/nothing", "", 404, "NOT_FOUND"},
+        {"wish id not UTF-8", "DELETE", "/api/wishes/\xff\xfe", "", 404, "NOT_FOUND"},
+        {"avatar key not UTF-8", "GET", "/avatars/\xff\xfe", "", 404, "NOT_FOUND"},
         {"wrong method", "DELETE", "/api/settings", "", 405, "METHOD_NOT_ALLOWED"},
     };
     ASSERT_EQ(call("PUT", "/api/settings", Json{{"settings", {{"a", 1}}}, {"modifiedAt", 1}}, m_token).status, 200);

@@ -1,5 +1,6 @@
 // The service's pure rules, its configuration and the SQLite backup, without the HTTP front.
 
+#include "service/input_rules.hpp"
 #include "service/service_config.hpp"
 #include "service/sqlite_backup.hpp"
 #include "service/sqlite_repository.hpp"
@@ -40,6 +41,30 @@ TEST(WriteRule, TheCopyChangedLastWins) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(decideWrite(c.stored, c.modifiedAt, c.baseRevision, c.sameContent), c.expected);
+    }
+}
+
+TEST(InputRules, Utf8IsWhatTheDatabaseCanStore) {
+    struct Case {
+        const char* name;
+        std::string text;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"ASCII", "1765000000000", true},
+        {"two, three and four bytes", "\xc3\xa9\xe6\x84\xbf\xf0\x9f\x8e\x81", true},
+        {"highest code point", "\xf4\x8f\xbf\xbf", true},
+        {"stray continuation byte", "\x80", false},
+        {"truncated sequence", "\xe6\x84", false},
+        {"overlong slash", "\xc0\xaf", false},
+        {"overlong three bytes", "\xe0\x80\xaf", false},
+        {"surrogate", "\xed\xa0\x80", false},
+        {"past U+10FFFF", "\xf4\x90\x80\x80", false},
+        {"not UTF-8 at all", "\xff\xfe", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(isUtf8(c.text), c.valid);
     }
 }
 
