@@ -131,9 +131,37 @@ void write(std::string& out, const Json& value, int indent, int depth) {
     }
 }
 
+// Copying, comparing and writing a value recurse once per level, so a value nested deeper than
+// any record of ours could overflow the stack: such a text is treated as not JSON.
+constexpr std::size_t maxNestingDepth = 1000;
+
+std::size_t nestingDepth(std::string_view text) {
+    std::size_t depth = 0;
+    std::size_t deepest = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
 } // namespace
 
 std::optional<Json> parseJson(std::string_view text) {
+    if (nestingDepth(text) > maxNestingDepth) return std::nullopt;
     const Json::parser_callback_t asDoubles = [](int, Json::parse_event_t event, Json& parsed) {
         if (event == Json::parse_event_t::value && parsed.is_number_integer())
             parsed = parsed.get<double>();

@@ -13,8 +13,9 @@ namespace wt {
 
 using Json = nlohmann::ordered_json;
 
-// JSON.parse: the value of the text, or nothing when the text is not JSON. Integers are read as
-// doubles, as JavaScript reads them; of repeated members the last value wins.
+// JSON.parse: the value of the text, or nothing when the text is not JSON or nests deeper than
+// 1000 levels. Integers are read as doubles, as JavaScript reads them; of repeated members the
+// last value wins.
 std::optional<Json> parseJson(std::string_view text);
 
 // JSON.stringify(value): the compact form.

@@ -95,6 +95,17 @@ TEST(Json, RefusesWhatIsNotJson) {
     }
 }
 
+TEST(Json, RefusesNestingThatCouldOverflowTheStack) {
+    const auto nested = [](std::size_t depth) {
+        return std::string(depth, '[') + std::string(depth, ']');
+    };
+    EXPECT_TRUE(parseJson(nested(1000)));
+    EXPECT_FALSE(parseJson(nested(1001)));
+    EXPECT_FALSE(parseJson("{\"x\":" + nested(100000) + "}"));
+    // Brackets inside strings do not count.
+    EXPECT_TRUE(parseJson("\"" + std::string(5000, '[') + "\\\"\""));
+}
+
 TEST(Json, WritesNonFiniteNumbersAsNull) {
     Json value = Json::array({std::nan(""), std::numeric_limits<double>::infinity(), 7});
     EXPECT_EQ(toJsonText(value), "[null,null,7]");
