@@ -68,7 +68,8 @@ void DesktopWindow::load() { webkit_web_view_load_uri(m_view.get(), kEntryUri); 
 DesktopWindow::~DesktopWindow() {
     m_policy.disconnect();
     m_channel.reset();
-    if (m_window) gtk_window_destroy(m_window.get());
+    // A window the user closed is already destroyed and has left the application.
+    if (m_window && gtk_window_get_application(m_window.get())) gtk_window_destroy(m_window.get());
 }
 
 } // namespace wt
