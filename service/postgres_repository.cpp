@@ -193,7 +193,7 @@ void PostgresRepository::setNickname(std::int64_t accountId, const std::string& 
 
 void PostgresRepository::deleteAccount(std::int64_t accountId) {
     inTransaction([&](PgConnection& db) {
-        db.exec("DELETE FROM sms_codes WHERE phone = (SELECT phone FROM accounts WHERE id = $1)",
+        db.exec("UPDATE sms_codes SET used = TRUE WHERE phone = (SELECT phone FROM accounts WHERE id = $1)",
                 {PgParam::of(accountId)});
         for (std::string_view statement :
              {"DELETE FROM sessions WHERE account_id = $1", "DELETE FROM settings WHERE account_id = $1",

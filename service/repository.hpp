@@ -98,7 +98,8 @@ class Repository {
     virtual Account findOrCreateAccount(const std::string& phone, std::int64_t now) = 0;
     virtual std::optional<Account> accountById(std::int64_t id) = 0;
     virtual void setNickname(std::int64_t accountId, const std::string& nickname) = 0;
-    // Removes the account with every row that belongs to it, its sessions and its phone's codes.
+    // Removes the account with every row that belongs to it and its sessions, and uses up its phone's
+    // codes; the codes themselves stay until they age out, since the sending limits count them.
     virtual void deleteAccount(std::int64_t accountId) = 0;
 
     virtual void addSession(std::int64_t accountId, const std::string& tokenHash, std::int64_t now) = 0;

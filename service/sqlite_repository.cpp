@@ -160,7 +160,7 @@ void SqliteRepository::deleteAccount(std::int64_t accountId) {
     auto lock = writing();
     auto db = m_pool->acquire();
     SqliteTransaction tx(*db);
-    SqliteStatement(*db, "DELETE FROM sms_codes WHERE phone = (SELECT phone FROM accounts WHERE id = ?)")
+    SqliteStatement(*db, "UPDATE sms_codes SET used = 1 WHERE phone = (SELECT phone FROM accounts WHERE id = ?)")
         .bind(1, accountId)
         .run();
     for (std::string_view sql :

@@ -189,13 +189,13 @@ TEST_F(SignIn, DeletionCodeGoesOnlyToTheAccountsOwnPhone) {
 }
 
 TEST_F(SignIn, DeletingTheAccountRemovesEverything) {
-    startService({"--sms-resend-seconds", "0"});
+    startService({"--sms-resend-seconds", "0", "--sms-daily-per-address", "5"});
     auto token = signIn("13800000012");
     ASSERT_EQ(call("PUT", "/api/settings", Json{{"settings", {{"monthlySalary", 9000}}}, {"modifiedAt", 1}}, token).status, 200);
     ASSERT_EQ(call("PUT", "/api/work-log/2026-03-02", Json{{"minutes", 480}, {"modifiedAt", 1}}, token).status, 200);
     ASSERT_EQ(call("POST", "/api/wishes", Json{{"name", "键盘"}, {"price", 300}, {"clientId", "w1"}}, token).status, 200);
     ASSERT_EQ(call("PUT", "/api/profile", Json{{"nickname", "阿明"}}, token).status, 200);
-    auto loginCode = requestCode("13800000012");  // left unused: deletion must remove it too
+    auto loginCode = requestCode("13800000012");  // left unused: deletion must use it up too
 
     auto code = requestCode("13800000012", "delete", token);
     auto wrong = code == "000000" ? "111111" : "000000";
@@ -213,6 +213,10 @@ TEST_F(SignIn, DeletingTheAccountRemovesEverything) {
     expectError(call("POST", "/api/login/sms", Json{{"phone", "13800000012"}, {"code", loginCode}}), 400,
                 "CODE_EXPIRED");
     auto fresh = signIn("13800000012");
+    // Four codes went out from this address, the deleted account's included: deleting an account
+    // must not give its address (or its phone) a fresh daily allowance.
+    EXPECT_EQ(call("POST", "/api/sms/send", Json{{"phone", "13800000013"}}).status, 200);
+    expectError(call("POST", "/api/sms/send", Json{{"phone", "13800000014"}}), 429, "DAILY_LIMIT");
     auto exported = call("GET", "/api/account/export", {}, fresh);
     ASSERT_EQ(exported.status, 200) << exported.body;
     const auto& data = exported.json["data"];
