@@ -7,7 +7,6 @@
 namespace wt::service {
 namespace {
 
-constexpr std::size_t kMaxNameLength = 200;
 constexpr std::size_t kMaxClientIdLength = 128;
 
 Json wishJson(const WishRecord& wish) {
@@ -30,7 +29,6 @@ ServiceResult<std::string> nameOf(const Json& value) {
     auto name = trimmed(value.get<std::string>());
     if (name.find('\0') != std::string::npos) return fail(ErrorCode::BadRequest, "愿望名称含有无效字符");
     if (name.empty()) return fail(ErrorCode::BadRequest, "愿望名称不能为空");
-    if (utf16Length(name) > kMaxNameLength) return fail(ErrorCode::BadRequest, "愿望名称过长");
     return name;
 }
 

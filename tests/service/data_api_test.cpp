@@ -98,6 +98,13 @@ TEST_F(DataApi, WishCreationIsIdempotentPerClientId) {
     EXPECT_EQ(repeat.json["data"]["id"], id);
     auto other = call("POST", "/api/wishes", Json{{"name", "书"}, {"price", 45.5}, {"clientId", "1765000000001"}}, m_token);
     EXPECT_NE(other.json["data"]["id"], id);
+    // The app puts no limit on a name; a refused creation would hold up every later change of the
+    // account, so any name that fits in a request is taken.
+    std::string longName(1000, 'x');
+    auto named = call("POST", "/api/wishes", Json{{"name", longName}, {"price", 1}, {"clientId", "1765000000002"}}, m_token);
+    ASSERT_EQ(named.status, 200) << named.body;
+    EXPECT_EQ(named.json["data"]["name"], longName);
+    ASSERT_EQ(call("DELETE", "/api/wishes/1765000000002", {}, m_token).status, 200);
 
     auto byNumber = call("PUT", "/api/wishes/" + formatNumber(id.get<double>()), Json{{"done", true}}, m_token);
     EXPECT_EQ(byNumber.json["data"]["done"], true) << byNumber.body;
