@@ -48,13 +48,25 @@ std::optional<GatewayAddress> parseGatewayUrl(const std::string& url) {
     auto slash = rest.find('/');
     std::string authority = rest.substr(0, slash);
     address.target = slash == std::string::npos ? "/" : rest.substr(slash);
-    auto colon = authority.rfind(':');
-    if (colon != std::string::npos && authority.find(']') == std::string::npos) {
+    const std::string defaultPort = address.tls ? "443" : "80";
+    if (!authority.empty() && authority.front() == '[') {
+        // An IPv6 literal: the resolver wants it without its brackets.
+        auto close = authority.find(']');
+        if (close == std::string::npos) return std::nullopt;
+        address.host = authority.substr(1, close - 1);
+        auto after = authority.substr(close + 1);
+        if (after.empty())
+            address.port = defaultPort;
+        else if (after.front() == ':')
+            address.port = after.substr(1);
+        else
+            return std::nullopt;
+    } else if (auto colon = authority.rfind(':'); colon != std::string::npos) {
         address.host = authority.substr(0, colon);
         address.port = authority.substr(colon + 1);
     } else {
         address.host = authority;
-        address.port = address.tls ? "443" : "80";
+        address.port = defaultPort;
     }
     if (address.host.empty() || address.port.empty()) return std::nullopt;
     return address;
@@ -70,7 +82,8 @@ Result<Ok, std::string> GatewaySmsSender::send(const SmsMessage& message) {
     body["purpose"] = message.purpose;
 
     http::request<http::string_body> request{http::verb::post, m_address.target, 11};
-    request.set(http::field::host, m_address.host);
+    request.set(http::field::host, m_address.host.find(':') == std::string::npos ? m_address.host
+                                                                                  : "[" + m_address.host + "]");
     request.set(http::field::content_type, "application/json");
     request.set(http::field::user_agent, "wagetick-service");
     if (!m_bearerToken.empty()) request.set(http::field::authorization, "Bearer " + m_bearerToken);

@@ -1,5 +1,6 @@
 // The service's pure rules, its configuration and the SQLite backup, without the HTTP front.
 
+#include "service/gateway_sms_sender.hpp"
 #include "service/input_rules.hpp"
 #include "service/service_config.hpp"
 #include "service/sqlite_backup.hpp"
@@ -141,6 +142,35 @@ TEST(SqliteBackup, CopiesTheLiveDatabaseAndPrunesOldCopies) {
     EXPECT_TRUE(present[backupFileName(now - 29 * kDay)]);
     EXPECT_FALSE(present[backupFileName(now - 31 * kDay)]);
     EXPECT_TRUE(present["notes.txt"]);
+}
+
+TEST(GatewayUrl, SplitsIntoWhatTheSenderConnectsTo) {
+    struct Case {
+        const char* url;
+        bool tls;
+        const char* host;
+        const char* port;
+        const char* target;
+    };
+    const Case cases[] = {
+        {"https://sms.example.com/send?x=1", true, "sms.example.com", "443", "/send?x=1"},
+        {"http://10.0.0.7:8080", false, "10.0.0.7", "8080", "/"},
+        {"http://[::1]:9000/sms", false, "::1", "9000", "/sms"},
+        {"https://[2001:db8::5]/sms", true, "2001:db8::5", "443", "/sms"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        auto address = parseGatewayUrl(c.url);
+        ASSERT_TRUE(address);
+        EXPECT_EQ(address->tls, c.tls);
+        EXPECT_EQ(address->host, c.host);
+        EXPECT_EQ(address->port, c.port);
+        EXPECT_EQ(address->target, c.target);
+    }
+    for (const char* bad : {"ftp://x/", "http://", "http://[::1", "http://[::1]x/"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(parseGatewayUrl(bad));
+    }
 }
 
 TEST(ServiceConfig, FlagsOverEnvironmentOverDefaults) {
