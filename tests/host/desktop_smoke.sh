@@ -69,8 +69,10 @@ hints=$(xprop -id "$window" WM_NORMAL_HINTS)
 grep -q 'program specified minimum size: 360 by 640' <<<"$hints" || fail "minimum size hint missing: $hints"
 if grep -q 'program specified maximum size' <<<"$hints"; then fail "the window has a maximum size: $hints"; fi
 
+xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (32 x 32)' || fail "the window has no 32x32 icon"
+
 kill -TERM "$app_pid"
 status=0
 wait "$app_pid" || status=$?
 [[ $status == 0 ]] || fail "wagetick ended with status $status after SIGTERM"
-echo "desktop smoke: rendered, 420x780, minimum 360x640, quit cleanly; screenshot $shot"
+echo "desktop smoke: rendered, 420x780, minimum 360x640, 32x32 icon, quit cleanly; screenshot $shot"
