@@ -34,7 +34,7 @@ class NativeServices {
     virtual void message(std::string text) = 0;
     // True exactly when the user chose OK.
     virtual boost::asio::awaitable<bool> confirm(std::string text) = 0;
-    virtual boost::asio::awaitable<Result<SaveOutcome, Error<NativeServiceError>>> saveTextFile(
+    virtual boost::asio::awaitable<Result<SaveOutcome, CodedError<NativeServiceError>>> saveTextFile(
         SaveFileRequest request) = 0;
 };
 

@@ -20,7 +20,7 @@ enum class RpcCode {
     refused = -32000,
 };
 
-using RpcError = Error<RpcCode>;
+using RpcError = CodedError<RpcCode>;
 using RpcResult = Result<Json, RpcError>;
 
 inline Unexpected<RpcError> rpcFailure(RpcCode code, std::string message) {

@@ -231,7 +231,7 @@ BrowserServer::~BrowserServer() {
     for (auto& client : m_impl->clients) client->wake.cancel();
 }
 
-Result<std::uint16_t, Error<BrowserServerError>> BrowserServer::start() {
+Result<std::uint16_t, CodedError<BrowserServerError>> BrowserServer::start() {
     boost::system::error_code error;
     tcp::endpoint endpoint(asio::ip::make_address_v4("127.0.0.1"), m_impl->options.port);
     m_impl->acceptor.open(endpoint.protocol(), error);
@@ -239,7 +239,7 @@ Result<std::uint16_t, Error<BrowserServerError>> BrowserServer::start() {
     if (!error) m_impl->acceptor.bind(endpoint, error);
     if (!error) m_impl->acceptor.listen(asio::socket_base::max_listen_connections, error);
     if (error) {
-        return Unexpected{Error<BrowserServerError>{
+        return Unexpected{CodedError<BrowserServerError>{
             BrowserServerError::cannotListen,
             "cannot listen on 127.0.0.1:" + std::to_string(m_impl->options.port) + ": " + error.message()}};
     }

@@ -31,7 +31,7 @@ class BrowserServer final : public PushSink {
     ~BrowserServer() override;
 
     // Binds 127.0.0.1 and starts accepting; answers the port bound.
-    Result<std::uint16_t, Error<BrowserServerError>> start();
+    Result<std::uint16_t, CodedError<BrowserServerError>> start();
     // The address that opens the interface, with the secret in its query.
     std::string pageUrl() const;
     // Whether a page is listening for pushes right now.

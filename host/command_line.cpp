@@ -7,13 +7,13 @@ namespace wt {
 
 namespace {
 
-Unexpected<Error<CommandLineError>> invalid(std::string message) {
-    return Unexpected{Error<CommandLineError>{CommandLineError::invalid, std::move(message)}};
+Unexpected<CodedError<CommandLineError>> invalid(std::string message) {
+    return Unexpected{CodedError<CommandLineError>{CommandLineError::invalid, std::move(message)}};
 }
 
 } // namespace
 
-Result<CommandLine, Error<CommandLineError>> parseCommandLine(std::span<const char* const> args) {
+Result<CommandLine, CodedError<CommandLineError>> parseCommandLine(std::span<const char* const> args) {
     CommandLine line;
     bool portGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {

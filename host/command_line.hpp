@@ -18,7 +18,7 @@ struct CommandLine {
 
 enum class CommandLineError { invalid };
 
-Result<CommandLine, Error<CommandLineError>> parseCommandLine(std::span<const char* const> args);
+Result<CommandLine, CodedError<CommandLineError>> parseCommandLine(std::span<const char* const> args);
 
 std::string usageText();
 

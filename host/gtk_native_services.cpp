@@ -17,7 +17,7 @@ namespace asio = boost::asio;
 
 namespace {
 
-using SaveResult = Result<SaveOutcome, Error<NativeServiceError>>;
+using SaveResult = Result<SaveOutcome, CodedError<NativeServiceError>>;
 
 // Runs `start` on the GTK main thread and resumes the awaiting coroutine on the core thread with
 // the value `start`'s callback is given.
@@ -68,7 +68,7 @@ void onSaveResponse(GtkNativeDialog* dialog, int response, gpointer data) {
     // Only the file the user has just chosen is ever written.
     auto file = adoptRef(gtk_file_chooser_get_file(GTK_FILE_CHOOSER(dialog)));
     if (!file) {
-        job->done(Unexpected{Error<NativeServiceError>{NativeServiceError::failed, "no file was chosen"}});
+        job->done(Unexpected{CodedError<NativeServiceError>{NativeServiceError::failed, "no file was chosen"}});
         return;
     }
     GError* error = nullptr;
@@ -77,7 +77,7 @@ void onSaveResponse(GtkNativeDialog* dialog, int response, gpointer data) {
                                  nullptr, nullptr, &error)) {
         std::string message = error ? error->message : "write failed";
         g_clear_error(&error);
-        job->done(Unexpected{Error<NativeServiceError>{NativeServiceError::failed, message}});
+        job->done(Unexpected{CodedError<NativeServiceError>{NativeServiceError::failed, message}});
         return;
     }
     job->done(SaveOutcome::saved);

@@ -19,7 +19,7 @@ class GtkNativeServices final : public NativeServices {
 
     void message(std::string text) override;
     boost::asio::awaitable<bool> confirm(std::string text) override;
-    boost::asio::awaitable<Result<SaveOutcome, Error<NativeServiceError>>> saveTextFile(
+    boost::asio::awaitable<Result<SaveOutcome, CodedError<NativeServiceError>>> saveTextFile(
         SaveFileRequest request) override;
 
   private:

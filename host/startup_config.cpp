@@ -43,7 +43,7 @@ HostConfig buildHostConfig(std::string_view serviceOrigin) {
     return HostConfig{contentSecurityPolicy(serviceOrigin), std::move(script.value())};
 }
 
-Result<HostConfig, Error<StartupError>> buildOnConfigThread(const std::function<HostConfig()>& build) {
+Result<HostConfig, CodedError<StartupError>> buildOnConfigThread(const std::function<HostConfig()>& build) {
     Job job{&build, std::nullopt, {}};
     pthread_attr_t attributes;
     pthread_t thread;
@@ -54,11 +54,11 @@ Result<HostConfig, Error<StartupError>> buildOnConfigThread(const std::function<
         pthread_attr_destroy(&attributes);
     }
     if (!started) {
-        return Unexpected{Error<StartupError>{StartupError::threadUnavailable, "unable to create thread with 8MiB stack"}};
+        return Unexpected{CodedError<StartupError>{StartupError::threadUnavailable, "unable to create thread with 8MiB stack"}};
     }
     pthread_join(thread, nullptr);
     if (!job.config) {
-        return Unexpected{Error<StartupError>{
+        return Unexpected{CodedError<StartupError>{
             StartupError::configPanicked, "the generated configuration panicked during creation: " + job.failure}};
     }
     return std::move(*job.config);

@@ -24,6 +24,6 @@ inline constexpr int kStartupFailureStatus = 101;
 
 // Runs `build` on a thread with an 8 MiB stack and waits for it. A thread that cannot be made and
 // a build that throws come back as errors whose message is the line to print.
-Result<HostConfig, Error<StartupError>> buildOnConfigThread(const std::function<HostConfig()>& build);
+Result<HostConfig, CodedError<StartupError>> buildOnConfigThread(const std::function<HostConfig()>& build);
 
 } // namespace wt

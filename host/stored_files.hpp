@@ -25,7 +25,7 @@ std::span<const StoredFile> storedFiles();
 const StoredFile* findStoredFile(std::string_view path);
 
 // The file's bytes as they were built; decompressed anew on every call.
-Result<std::string, Error<StoredFileError>> readStoredFile(std::string_view path);
+Result<std::string, CodedError<StoredFileError>> readStoredFile(std::string_view path);
 
 // The media type a file is served with, chosen by its extension.
 std::string_view contentTypeFor(std::string_view path);

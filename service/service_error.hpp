@@ -30,7 +30,7 @@ enum class ErrorCode {
     Unavailable,
 };
 
-using ServiceError = Error<ErrorCode>;
+using ServiceError = CodedError<ErrorCode>;
 
 template <typename T> using ServiceResult = Result<T, ServiceError>;
 

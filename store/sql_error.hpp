@@ -20,7 +20,7 @@ enum class SqlCode {
     other,
 };
 
-using SqlError = Error<SqlCode>;
+using SqlError = CodedError<SqlCode>;
 
 // The error of a failed SQLite call with result code `resultCode` on `db` (may be null).
 SqlError sqlErrorOf(sqlite3* db, int resultCode);

@@ -18,6 +18,6 @@ enum class StoreCode {
     invalidRecord, // the record breaks a rule; the message says which
 };
 
-using StoreError = Error<StoreCode>;
+using StoreError = CodedError<StoreCode>;
 
 } // namespace wt
