@@ -1,6 +1,6 @@
 #include "store/local_store.hpp"
 
-#include "store/sql_transaction.hpp"
+#include "sql/transaction.hpp"
 #include "store/store_error.hpp"
 
 #include <fcntl.h>
@@ -22,28 +22,28 @@ constexpr std::array<std::string_view, 1> schemaSteps = {
 
 // Makes the folder (owner only) and an empty file (owner only) when missing; SQLite gives its
 // journal files the mode of the database file.
-Result<Ok, sql::SqlError> prepareFile(const std::filesystem::path& file) {
+Result<Ok> prepareFile(const std::filesystem::path& file) {
     const auto folder = file.parent_path();
     std::error_code error;
     if (!folder.empty() && !std::filesystem::exists(folder, error)) {
         std::filesystem::create_directories(folder, error);
-        if (error) return Unexpected{sql::SqlError{sql::SqlCode::cantOpen, folder.string() + ": " + error.message()}};
+        if (error) return Unexpected{Error{ErrorCode::unavailable, folder.string() + ": " + error.message()}};
         std::filesystem::permissions(folder, std::filesystem::perms::owner_all, error);
     }
     const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (fd >= 0) {
         ::close(fd);
     } else if (errno != EEXIST) {
-        return Unexpected{sql::SqlError{sql::SqlCode::cantOpen, file.string() + ": " + std::strerror(errno)}};
+        return Unexpected{Error{ErrorCode::unavailable, file.string() + ": " + std::strerror(errno)}};
     }
     return Ok{};
 }
 
-[[noreturn]] void raise(const sql::SqlError& error) { throw StoreWriteError(error.message); }
+[[noreturn]] void raise(const Error& error) { throw StoreWriteError(error.message); }
 
 } // namespace
 
-Result<std::unique_ptr<LocalStore>, sql::SqlError> LocalStore::open(const std::filesystem::path& file,
+Result<std::unique_ptr<LocalStore>> LocalStore::open(const std::filesystem::path& file,
                                                                      const sql::DatabaseOptions& options) {
     if (auto prepared = prepareFile(file); !prepared) return Unexpected{prepared.error()};
     auto database = sql::Database::open(file, options);

@@ -7,7 +7,7 @@
 
 #include "base/json.hpp"
 #include "base/result.hpp"
-#include "store/sql_database.hpp"
+#include "sql/database.hpp"
 
 #include <filesystem>
 #include <functional>
@@ -26,7 +26,7 @@ class LocalStore {
   public:
     // Opens (creating when missing) the database file. A new folder is made readable by its owner
     // only, and so is a new file: the store holds the sign-in token.
-    static Result<std::unique_ptr<LocalStore>, sql::SqlError> open(const std::filesystem::path& file,
+    static Result<std::unique_ptr<LocalStore>> open(const std::filesystem::path& file,
                                                                    const sql::DatabaseOptions& options = {});
     ~LocalStore();
 

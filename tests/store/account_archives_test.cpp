@@ -1,9 +1,9 @@
 #include "store/account_archives.hpp"
 
 #include "store/local_store.hpp"
-#include "store/sql_database.hpp"
+#include "sql/database.hpp"
 #include "store/store_error.hpp"
-#include "temp_folder.hpp"
+#include "tests/support/temp_folder.hpp"
 
 #include <gtest/gtest.h>
 

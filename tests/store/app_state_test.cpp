@@ -4,9 +4,9 @@
 #include "store/cloud_handoff.hpp"
 #include "store/local_store.hpp"
 #include "store/message_port.hpp"
-#include "store/sql_database.hpp"
+#include "sql/database.hpp"
 #include "store/store_error.hpp"
-#include "temp_folder.hpp"
+#include "tests/support/temp_folder.hpp"
 
 #include <gtest/gtest.h>
 

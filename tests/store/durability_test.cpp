@@ -4,7 +4,7 @@
 #include "engine/date_key.hpp"
 #include "store/local_store.hpp"
 #include "store/salary_store.hpp"
-#include "temp_folder.hpp"
+#include "tests/support/temp_folder.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "store/local_store.hpp"
 
 #include "store/database_path.hpp"
-#include "store/sql_database.hpp"
+#include "sql/database.hpp"
 #include "store/store_error.hpp"
-#include "temp_folder.hpp"
+#include "tests/support/temp_folder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -188,7 +188,7 @@ TEST(LocalStoreFile, AFileThatIsNoDatabaseIsRefusedAndKept) {
     }
     auto store = LocalStore::open(folder.file());
     ASSERT_FALSE(store.hasValue());
-    EXPECT_EQ(store.error().code, sql::SqlCode::corrupt);
+    EXPECT_EQ(store.error().code, ErrorCode::dataLoss);
     EXPECT_FALSE(store.error().message.empty());
     EXPECT_EQ(std::filesystem::file_size(folder.file()), content.size());
 }

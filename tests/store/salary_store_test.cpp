@@ -2,8 +2,8 @@
 
 #include "engine/salary_params.hpp"
 #include "store/local_store.hpp"
-#include "store/sql_database.hpp"
-#include "temp_folder.hpp"
+#include "sql/database.hpp"
+#include "tests/support/temp_folder.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "store/sync_outbox.hpp"
 
 #include "store/local_store.hpp"
-#include "temp_folder.hpp"
+#include "tests/support/temp_folder.hpp"
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>

@@ -1,4 +1,4 @@
-#include "store/sql_statement.hpp"
+#include "sql/statement.hpp"
 
 #include <sqlite3.h>
 
@@ -32,17 +32,17 @@ void Statement::bindInt64(int index, std::int64_t value) {
     assert(rc == SQLITE_OK);
 }
 
-Result<bool, SqlError> Statement::step() {
+Result<bool> Statement::step() {
     const int rc = sqlite3_step(m_statement);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
     // Reading the message before the reset keeps the step's own error text.
-    SqlError error = sqlErrorOf(m_db, rc);
+    Error error = sqlErrorOf(m_db, rc);
     sqlite3_reset(m_statement);
     return Unexpected{std::move(error)};
 }
 
-Result<Ok, SqlError> Statement::run() {
+Result<Ok> Statement::run() {
     for (;;) {
         auto row = step();
         if (!row) return Unexpected{row.error()};

@@ -1,7 +1,7 @@
-#include "store/sql_database.hpp"
+#include "sql/database.hpp"
 
-#include "store/sql_transaction.hpp"
-#include "temp_folder.hpp"
+#include "sql/transaction.hpp"
+#include "tests/support/temp_folder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ TEST(SqlDatabase, MigratesStepByStepAndRefusesANewerSchema) {
     auto db = openDatabase(folder.file());
     auto refused = db->migrate(std::span(steps).first(1));
     ASSERT_FALSE(refused.hasValue());
-    EXPECT_EQ(refused.error().code, SqlCode::tooNew);
+    EXPECT_EQ(refused.error().code, ErrorCode::failedPrecondition);
     EXPECT_EQ(*db->schemaVersion(), 2);
 }
 

@@ -3,7 +3,7 @@
 // never inside the SQL text. Owned by one thread, like its Database.
 
 #include "base/result.hpp"
-#include "store/sql_error.hpp"
+#include "sql/error.hpp"
 
 #include <cstdint>
 #include <string>
@@ -29,9 +29,9 @@ class Statement {
 
     // Advances to the next row: true when a row is ready to be read, false when the statement
     // has finished.
-    Result<bool, SqlError> step();
+    Result<bool> step();
     // Runs a statement that returns no rows to its end.
-    Result<Ok, SqlError> run();
+    Result<Ok> run();
 
     // Columns of the current row, numbered from 0.
     std::string columnText(int column) const;

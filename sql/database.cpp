@@ -1,6 +1,6 @@
-#include "store/sql_database.hpp"
+#include "sql/database.hpp"
 
-#include "store/sql_transaction.hpp"
+#include "sql/transaction.hpp"
 
 #include <sqlite3.h>
 
@@ -8,13 +8,13 @@
 
 namespace wt::sql {
 
-Result<std::unique_ptr<Database>, SqlError> Database::open(const std::filesystem::path& path,
+Result<std::unique_ptr<Database>> Database::open(const std::filesystem::path& path,
                                                            const DatabaseOptions& options) {
     sqlite3* db = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
-        SqlError error = sqlErrorOf(db, rc);
+        Error error = sqlErrorOf(db, rc);
         sqlite3_close(db);
         return Unexpected{std::move(error)};
     }
@@ -36,21 +36,21 @@ Result<std::unique_ptr<Database>, SqlError> Database::open(const std::filesystem
 
 Database::~Database() { sqlite3_close_v2(m_db); }
 
-Result<Ok, SqlError> Database::execute(std::string_view sql) {
+Result<Ok> Database::execute(std::string_view sql) {
     const std::string text(sql);
     const int rc = sqlite3_exec(m_db, text.c_str(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return Unexpected{sqlErrorOf(m_db, rc)};
     return Ok{};
 }
 
-Result<Statement, SqlError> Database::prepare(std::string_view sql) {
+Result<Statement> Database::prepare(std::string_view sql) {
     sqlite3_stmt* statement = nullptr;
     const int rc = sqlite3_prepare_v2(m_db, sql.data(), static_cast<int>(sql.size()), &statement, nullptr);
     if (rc != SQLITE_OK) return Unexpected{sqlErrorOf(m_db, rc)};
     return Statement(m_db, statement);
 }
 
-Result<int, SqlError> Database::schemaVersion() {
+Result<int> Database::schemaVersion() {
     auto exists = prepare("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'schema_version'");
     if (!exists) return Unexpected{exists.error()};
     auto found = exists->step();
@@ -64,7 +64,7 @@ Result<int, SqlError> Database::schemaVersion() {
     return *row ? static_cast<int>(read->columnInt64(0)) : 0;
 }
 
-Result<Ok, SqlError> Database::migrate(std::span<const std::string_view> steps) {
+Result<Ok> Database::migrate(std::span<const std::string_view> steps) {
     // Checked before taking the write lock, so a current schema opens on a file that is read-only.
     auto recorded = schemaVersion();
     if (!recorded) return Unexpected{recorded.error()};
@@ -77,7 +77,7 @@ Result<Ok, SqlError> Database::migrate(std::span<const std::string_view> steps) 
         const auto current = static_cast<std::size_t>(*version);
         if (current == steps.size()) return Ok{};
         if (current > steps.size())
-            return Unexpected{SqlError{SqlCode::tooNew, "the database was written by a newer version of the program"}};
+            return Unexpected{Error{ErrorCode::failedPrecondition, "the database was written by a newer version of the program"}};
 
         if (auto done = execute(steps[current]); !done) return done;
         if (auto done = execute("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL);"
@@ -92,7 +92,7 @@ Result<Ok, SqlError> Database::migrate(std::span<const std::string_view> steps) 
     }
 }
 
-Result<std::string, SqlError> Database::integrityCheck() {
+Result<std::string> Database::integrityCheck() {
     auto check = prepare("PRAGMA integrity_check");
     if (!check) return Unexpected{check.error()};
     std::string report;

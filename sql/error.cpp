@@ -1,42 +1,37 @@
-#include "store/sql_error.hpp"
+#include "sql/error.hpp"
 
 #include <sqlite3.h>
 
 namespace wt::sql {
 
-namespace {
-
-SqlCode codeOf(int resultCode) {
+ErrorCode errorCodeOfSqlite(int resultCode) {
     switch (resultCode & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        return SqlCode::busy;
+        return ErrorCode::unavailable;
     case SQLITE_READONLY:
     case SQLITE_PERM:
-        return SqlCode::readOnly;
+        return ErrorCode::permissionDenied;
     case SQLITE_FULL:
-        return SqlCode::full;
+        return ErrorCode::resourceExhausted;
     case SQLITE_IOERR:
-        return SqlCode::ioError;
+    case SQLITE_CANTOPEN:
+        return ErrorCode::unavailable;
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
-        return SqlCode::corrupt;
-    case SQLITE_CANTOPEN:
-        return SqlCode::cantOpen;
+        return ErrorCode::dataLoss;
     case SQLITE_CONSTRAINT:
-        return SqlCode::constraint;
+        return ErrorCode::failedPrecondition;
     default:
-        return SqlCode::other;
+        return ErrorCode::internal;
     }
 }
 
-} // namespace
-
-SqlError sqlErrorOf(sqlite3* db, int resultCode) {
+Error sqlErrorOf(sqlite3* db, int resultCode) {
     // sqlite3_errmsg describes the connection's latest failure, which may carry more detail than
     // the generic text of the code (a trigger's RAISE message, for one).
     const char* message = db ? sqlite3_errmsg(db) : sqlite3_errstr(resultCode);
-    return {codeOf(resultCode), message ? message : sqlite3_errstr(resultCode)};
+    return {errorCodeOfSqlite(resultCode), message ? message : sqlite3_errstr(resultCode)};
 }
 
 } // namespace wt::sql

@@ -2,7 +2,7 @@
 // A write transaction that rolls back when it goes out of scope without commit().
 
 #include "base/result.hpp"
-#include "store/sql_error.hpp"
+#include "sql/error.hpp"
 
 namespace wt::sql {
 
@@ -16,8 +16,8 @@ class Transaction {
     ~Transaction();
 
     // Takes the write lock at once, so a busy database fails here rather than halfway through.
-    Result<Ok, SqlError> begin();
-    Result<Ok, SqlError> commit();
+    Result<Ok> begin();
+    Result<Ok> commit();
 
   private:
     Database& m_database;

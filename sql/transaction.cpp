@@ -1,6 +1,6 @@
-#include "store/sql_transaction.hpp"
+#include "sql/transaction.hpp"
 
-#include "store/sql_database.hpp"
+#include "sql/database.hpp"
 
 #include <cassert>
 
@@ -10,14 +10,14 @@ Transaction::~Transaction() {
     if (m_open) (void)m_database.execute("ROLLBACK");
 }
 
-Result<Ok, SqlError> Transaction::begin() {
+Result<Ok> Transaction::begin() {
     assert(!m_open);
     auto begun = m_database.execute("BEGIN IMMEDIATE");
     m_open = begun.hasValue();
     return begun;
 }
 
-Result<Ok, SqlError> Transaction::commit() {
+Result<Ok> Transaction::commit() {
     assert(m_open);
     auto committed = m_database.execute("COMMIT");
     // A failed COMMIT may leave the transaction open (SQLITE_BUSY); the destructor rolls it back.

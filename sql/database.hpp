@@ -3,8 +3,8 @@
 // store); SQLite is opened without its own locking between threads.
 
 #include "base/result.hpp"
-#include "store/sql_error.hpp"
-#include "store/sql_statement.hpp"
+#include "sql/error.hpp"
+#include "sql/statement.hpp"
 
 #include <chrono>
 #include <cstdint>
@@ -46,26 +46,26 @@ struct DatabaseOptions {
 class Database {
   public:
     // Opens the file, creating it when missing (but not its folder).
-    static Result<std::unique_ptr<Database>, SqlError> open(const std::filesystem::path& path,
+    static Result<std::unique_ptr<Database>> open(const std::filesystem::path& path,
                                                             const DatabaseOptions& options = {});
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
     ~Database();
 
     // Runs SQL without parameters (one or several statements).
-    Result<Ok, SqlError> execute(std::string_view sql);
-    Result<Statement, SqlError> prepare(std::string_view sql);
+    Result<Ok> execute(std::string_view sql);
+    Result<Statement> prepare(std::string_view sql);
 
     // Brings the schema to the newest version: steps[i] is the SQL that takes it from version i to
     // version i + 1. Each step runs in its own transaction together with the new version number,
     // so a failed step leaves the schema at the previous version. A database whose version is
-    // newer than steps.size() is refused as tooNew and left untouched.
-    Result<Ok, SqlError> migrate(std::span<const std::string_view> steps);
+    // newer than steps.size() is refused as failedPrecondition and left untouched.
+    Result<Ok> migrate(std::span<const std::string_view> steps);
     // The version recorded in the schema version table; 0 for a database that has none.
-    Result<int, SqlError> schemaVersion();
+    Result<int> schemaVersion();
 
     // SQLite's full integrity check: "ok", or the problems it found.
-    Result<std::string, SqlError> integrityCheck();
+    Result<std::string> integrityCheck();
 
   private:
     explicit Database(sqlite3* db) : m_db(db) {}
