@@ -5,6 +5,10 @@
 
 namespace wt {
 
+Json toJson(const WorkDayChange& change) {
+    return Json{{"date", change.date}, {"entry", change.entry ? toJson(*change.entry) : Json(nullptr)}};
+}
+
 Subscription WorkDayChanges::subscribe(Subscriber subscriber) {
     const std::uint64_t id = m_registry->nextId++;
     m_registry->subscribers.emplace(id, std::make_shared<Subscriber>(std::move(subscriber)));

@@ -19,6 +19,9 @@ struct WorkDayChange {
     std::optional<WorkLogEntry> entry; // the entry that stands for the day now; none when it is gone
 };
 
+// Members `date`, `entry` (null when the day is gone).
+Json toJson(const WorkDayChange& change);
+
 // Unlike an Observable it holds no value: a subscriber hears only of changes made after it
 // subscribed.
 class WorkDayChanges {
