@@ -73,7 +73,7 @@ gboolean ScriptChannel::onMessage(WebKitUserContentManager*, JSCValue* value, We
     GCharPtr text(jsc_value_to_string(value));
     asio::co_spawn(self->m_core, self->m_dispatcher.handle(std::string(text.get())),
                    [pending, alive = self->m_alive](std::exception_ptr failure, std::string answer) mutable {
-                       if (failure) answer = rpcAnswerText(nullptr, failure(ErrorCode::internal, "internal error"));
+                       if (failure) answer = rpcAnswerText(nullptr, wt::failure(ErrorCode::internal, "internal error"));
                        postToMain([pending = std::move(pending), alive, answer = std::move(answer)] {
                            if (*alive) pending->answer(answer.empty() ? std::string("null") : answer);
                        });
