@@ -1,5 +1,6 @@
 #include "store/sync_outbox.hpp"
 
+#include "sql/database.hpp"
 #include "store/local_store.hpp"
 #include "tests/support/temp_folder.hpp"
 
@@ -131,6 +132,25 @@ TEST_F(SyncOutboxTest, TheServicesNewerCopiesAreReportedAndTheirWritesRemoved) {
     ASSERT_EQ(report.newerCopies.size(), 1u);
     EXPECT_EQ(report.newerCopies[0].sent.key, "work:2026-03-02");
     EXPECT_EQ(report.newerCopies[0].copy, Json({{"minutes", 300}}));
+}
+
+TEST_F(SyncOutboxTest, AStoreThatRefusesTheRemovalEndsThePassAndKeepsTheEntry) {
+    EXPECT_TRUE(m_outbox.put("a", Json::object()).hasValue());
+    EXPECT_TRUE(m_outbox.put("b", Json::object()).hasValue());
+    {
+        auto db = std::move(sql::Database::open(m_folder.file())).value();
+        ASSERT_TRUE(db->execute("CREATE TRIGGER refuse BEFORE UPDATE ON entries BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END")
+                        .hasValue());
+    }
+    std::vector<std::string> sent;
+    const FlushReport report = runFlush([&](const OutboxEntry& entry) -> asio::awaitable<Result<Delivery>> {
+        sent.push_back(entry.key);
+        co_return Delivery{};
+    });
+    EXPECT_EQ(sent, std::vector<std::string>{"a"});
+    ASSERT_TRUE(report.stoppedBy.has_value());
+    EXPECT_EQ(report.stoppedBy->message, "disk I/O error");
+    EXPECT_EQ(keys(), (std::vector<std::string>{"a", "b"})) << "sent again by a later pass";
 }
 
 TEST_F(SyncOutboxTest, APassRemovesBySentRevisionAndLeavesNewWritesForTheNext) {
