@@ -1,16 +1,13 @@
 #pragma once
-// Calls every build answers: the program's version and the native services.
+// Calls about the program itself.
 
 #include "bridge/dispatcher.hpp"
-#include "bridge/native_services.hpp"
 
 namespace wt {
 
 inline constexpr const char* kAppVersion = "0.1.11";
 
-// app.version; dialog.message {text}; dialog.confirm {text} -> bool;
-// dialog.saveText {title, defaultName, filterName, extension, text} -> "saved" | "cancelled" | "download".
-// `services` must outlive the dispatcher.
-void addAppMethods(Dispatcher& dispatcher, NativeServices& services);
+// app.version {} -> the version text.
+void addAppMethods(Dispatcher& dispatcher);
 
 } // namespace wt
