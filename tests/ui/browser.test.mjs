@@ -56,7 +56,7 @@ async function openPage() {
 describe('clock page', () => {
   it('shows the live amount of the pinned clock and the day state', async () => {
     const { params } = await server.call('state.snapshot');
-    await server.call('applyParams', { params: { ...params, monthlySalary: 10875 } });
+    await server.call('params.apply', { params: { ...params, monthlySalary: 10875 } });
     await server.call('test.setClock', { now: wednesdayAt(10, 30) });
 
     const page = await openPage();
@@ -65,13 +65,13 @@ describe('clock page', () => {
     assert.equal(await page.getByText('此刻已赚').count(), 1);
     if (shots) await page.screenshot({ path: join(shots, 'clock-page.png') });
 
-    // While working, the page writes today's whole minutes into the work log as an automatic record.
-    for (let tries = 0; tries < 50; tries++) {
-      const entry = (await server.call('state.snapshot')).workLog['2025-03-12'];
-      if (entry?.minutes === 90) break;
+    // While the page runs and the user works, today's whole minutes go into the work log as an
+    // automatic record (the core writes it when the page refreshes).
+    const today = async () => (await server.call('workLog.month', { month: '2025-03' }))['2025-03-12'];
+    for (let tries = 0; tries < 50 && (await today())?.minutes !== 90; tries++) {
       await new Promise((resolve) => setTimeout(resolve, 100));
     }
-    const entry = (await server.call('state.snapshot')).workLog['2025-03-12'];
+    const entry = await today();
     assert.equal(entry?.minutes, 90);
     assert.equal(entry?.billing?.manual, false);
 
@@ -82,17 +82,43 @@ describe('clock page', () => {
     await page.close();
   });
 
-  it('shows a refused save as the page alert with the validation message', async () => {
+  it('shows a refused save as the page alert with the validation message and keeps the settings', async () => {
     const page = await openPage();
     await page.getByTestId('live-amount').waitFor();
-    const dialog = page.waitForEvent('dialog');
     const { params } = await server.call('state.snapshot');
-    await server.call('applyParams', { params: { ...params, payDay: 0 } });
+    const refused = { ...params, workStart: '19:00', workEnd: '09:00' };
+
+    // The core answers the refusal itself; it shows nothing.
+    await assert.rejects(server.call('params.apply', { params: refused }), {
+      code: 'INVALID_ARGUMENT',
+      message: '下班时间须晚于上班时间，当前暂不支持跨夜班',
+    });
+
+    // Saved from the page, the refusal reaches the user as the page's alert.
+    const dialog = page.waitForEvent('dialog');
+    const saved = page.evaluate((record) => window.__wagetickAct('params.apply', { params: record }), refused);
     const shown = await dialog;
-    assert.equal(shown.message(), '发薪日须为1到31日');
+    assert.equal(shown.type(), 'alert');
+    assert.equal(shown.message(), '下班时间须晚于上班时间，当前暂不支持跨夜班');
     await shown.accept();
-    assert.equal((await server.call('state.snapshot')).params.payDay, params.payDay);
+    assert.equal(await saved, undefined);
+    assert.deepEqual((await server.call('state.snapshot')).params, params);
     await page.close();
+  });
+
+  it('follows the dark flag the core pushes', async () => {
+    const page = await openPage();
+    await page.getByTestId('live-amount').waitFor();
+    const isDark = (expected) => page.waitForFunction((on) => document.documentElement.classList.contains('dark') === on, expected);
+    try {
+      assert.equal(await server.call('theme.set', { isDark: true }), true);
+      await isDark(true);
+      assert.equal(await server.call('theme.set', { isDark: false }), false);
+      await isDark(false);
+    } finally {
+      await server.call('theme.set', { isDark: false });
+      await page.close();
+    }
   });
 });
 
@@ -203,7 +229,7 @@ describe('browser mode access', () => {
         headers: { 'X-Wagetick-Secret': url.searchParams.get('s') },
         body: JSON.stringify({ jsonrpc: '2.0', id: 1, method: 'test.setClock', params: { now: 0 } }),
       });
-      assert.equal(JSON.parse(reply.body).error.code, -32601);
+      assert.equal(JSON.parse(reply.body).error.code, 'NOT_FOUND');
     } finally {
       child.kill('SIGTERM');
     }
