@@ -85,23 +85,32 @@ describe('clock page', () => {
   it('shows a refused save as the page alert with the validation message and keeps the settings', async () => {
     const page = await openPage();
     await page.getByTestId('live-amount').waitFor();
+    const dialogs = [];
+    page.on('dialog', async (dialog) => {
+      dialogs.push([dialog.type(), dialog.message()]);
+      await dialog.accept();
+    });
     const { params } = await server.call('state.snapshot');
     const refused = { ...params, workStart: '19:00', workEnd: '09:00' };
 
-    // The core answers the refusal itself; it shows nothing.
+    // The core answers the refusal with its code and message and shows nothing itself.
     await assert.rejects(server.call('params.apply', { params: refused }), {
       code: 'INVALID_ARGUMENT',
       message: '下班时间须晚于上班时间，当前暂不支持跨夜班',
     });
 
     // Saved from the page, the refusal reaches the user as the page's alert.
-    const dialog = page.waitForEvent('dialog');
-    const saved = page.evaluate((record) => window.__wagetickAct('params.apply', { params: record }), refused);
-    const shown = await dialog;
-    assert.equal(shown.type(), 'alert');
-    assert.equal(shown.message(), '下班时间须晚于上班时间，当前暂不支持跨夜班');
-    await shown.accept();
-    assert.equal(await saved, undefined);
+    const saved = await page.evaluate((record) => window.__wagetickAct('params.apply', { params: record }), refused);
+    assert.equal(saved, undefined);
+    // Pushes arrive in order: once this last message is shown, every earlier one has been.
+    await server.call('dialog.message', { text: 'last' });
+    for (let tries = 0; tries < 50 && dialogs.at(-1)?.[1] !== 'last'; tries++) {
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+    assert.deepEqual(dialogs, [
+      ['alert', '下班时间须晚于上班时间，当前暂不支持跨夜班'],
+      ['alert', 'last'],
+    ]);
     assert.deepEqual((await server.call('state.snapshot')).params, params);
     await page.close();
   });
