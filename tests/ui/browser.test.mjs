@@ -118,7 +118,8 @@ describe('clock page', () => {
   it('follows the dark flag the core pushes', async () => {
     const page = await openPage();
     await page.getByTestId('live-amount').waitFor();
-    const isDark = (expected) => page.waitForFunction((on) => document.documentElement.classList.contains('dark') === on, expected);
+    const isDark = (on) =>
+      page.waitForFunction((expected) => document.documentElement.classList.contains('dark') === expected, on);
     try {
       assert.equal(await server.call('theme.set', { isDark: true }), true);
       await isDark(true);

@@ -5,5 +5,6 @@ import { DesktopTransport, desktopHandler } from './transport_desktop';
 /** A client over this window's way to the core: the desktop's script-message channel, else browser mode's HTTP. */
 export function openBridge(): BridgeClient {
   const handler = desktopHandler();
-  return new BridgeClient(handler ? new DesktopTransport(handler) : new BrowserTransport(secretFromLocation(location.search)));
+  const transport = handler ? new DesktopTransport(handler) : new BrowserTransport(secretFromLocation(location.search));
+  return new BridgeClient(transport);
 }

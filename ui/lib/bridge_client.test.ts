@@ -17,14 +17,15 @@ describe('BridgeClient.call', () => {
     ]);
   });
 
-  const failures: Array<[string, ScriptedTransport, ErrorCode, string]> = [
-    ['a refusal keeps its code and message', new ScriptedTransport(refusing('INVALID_ARGUMENT', '发薪日须为1到31日')), 'INVALID_ARGUMENT', '发薪日须为1到31日'],
-    ['an unknown method', new ScriptedTransport(refusing('NOT_FOUND', 'method not found: x')), 'NOT_FOUND', 'method not found: x'],
-    ['a code outside the set is a protocol fault', new ScriptedTransport(refusing(-32000, 'old')), 'INTERNAL', 'old'],
-    ['a transport that cannot answer', new ScriptedTransport(() => Promise.reject(new TypeError('Failed to fetch'))), 'UNAVAILABLE', '与程序核心的连接已断开'],
+  const failures: Array<[string, ConstructorParameters<typeof ScriptedTransport>[0], ErrorCode, string]> = [
+    ['a refusal keeps its code and message', refusing('INVALID_ARGUMENT', '发薪日须为1到31日'), 'INVALID_ARGUMENT', '发薪日须为1到31日'],
+    ['an unknown method', refusing('NOT_FOUND', 'method not found: x'), 'NOT_FOUND', 'method not found: x'],
+    ['a code outside the set is a protocol fault', refusing(-32000, 'old'), 'INTERNAL', 'old'],
+    ['a transport that cannot answer', () => Promise.reject(new TypeError('Failed to fetch')), 'UNAVAILABLE', '与程序核心的连接已断开'],
   ];
-  it.each(failures)('%s', async (_, transport, code, message) => {
-    const failure = await new BridgeClient(transport).call('params.reset').catch((error: unknown) => error);
+  it.each(failures)('%s', async (_, answer, code, message) => {
+    const client = new BridgeClient(new ScriptedTransport(answer));
+    const failure = await client.call('params.reset').catch((error: unknown) => error);
     expect(failure).toBeInstanceOf(BridgeError);
     expect(failure).toMatchObject({ code, message });
   });
@@ -61,7 +62,7 @@ describe('BridgeClient.on', () => {
 });
 
 describe('BridgeClient.destroy', () => {
-  it('rejects calls on their way at once, drops their answers, closes the transport and delivers nothing more', async () => {
+  it('rejects calls on their way at once, drops their answers, closes the transport, delivers nothing more', async () => {
     let answer: (response: RpcResponse) => void = () => {};
     const transport = new ScriptedTransport((request) => {
       return new Promise((resolve) => (answer = () => resolve({ jsonrpc: '2.0', id: request.id, result: 1 })));

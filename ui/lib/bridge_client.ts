@@ -69,6 +69,8 @@ export class BridgeClient {
 
   #deliver(note: RpcNotification): void {
     if (this.#destroyed) return;
-    for (const handler of [...(this.#handlers.get(note.method) ?? [])]) (handler as (payload: unknown) => void)(note.params);
+    for (const handler of [...(this.#handlers.get(note.method) ?? [])]) {
+      (handler as (payload: unknown) => void)(note.params);
+    }
   }
 }

@@ -48,4 +48,6 @@ export type ParamsOf<K extends MethodName> = Methods[K]['params'];
 export type ResultOf<K extends MethodName> = Methods[K]['result'];
 
 /** The arguments after the name: the params may be left out where the method takes none. */
-export type CallArgs<K extends MethodName> = NoParams extends ParamsOf<K> ? [params?: ParamsOf<K>] : [params: ParamsOf<K>];
+export type CallArgs<K extends MethodName> = NoParams extends ParamsOf<K>
+  ? [params?: ParamsOf<K>]
+  : [params: ParamsOf<K>];

@@ -8,7 +8,8 @@ import { runUserAction } from './user_action';
 function coreRefusingSaves(): ScriptedTransport {
   return new ScriptedTransport(async (request: RpcRequest): Promise<RpcResponse> => {
     if (request.method === 'params.apply') {
-      return { jsonrpc: '2.0', id: request.id, error: { code: 'INVALID_ARGUMENT', message: '下班时间须晚于上班时间，当前暂不支持跨夜班' } };
+      const error = { code: 'INVALID_ARGUMENT', message: '下班时间须晚于上班时间，当前暂不支持跨夜班' };
+      return { jsonrpc: '2.0', id: request.id, error };
     }
     return { jsonrpc: '2.0', id: request.id, result: null };
   });
