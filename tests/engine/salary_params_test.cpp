@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace wt {
@@ -290,6 +291,56 @@ TEST(NormalizeParams, RepairsFieldByField) {
         SalaryParams expected = defaultParams();
         c.expected(expected);
         const SalaryParams normalized = normalizeParams(c.stored);
+        EXPECT_EQ(toJsonText(toJson(normalized)), toJsonText(toJson(expected)));
+        EXPECT_EQ(validateParams(normalized), std::nullopt);
+    }
+}
+
+TEST(NormalizeParams, StoredTextWithOneValueOnlyJavaScriptReadsLosesOnlyThatField) {
+    // The good fields around the one bad value, as the store reads them.
+    const std::string good = R"("salaryType":"hourly","hourlySalary":30,"workStart":"08:00","gender":"女")";
+    const auto withGood = [](SalaryParams& p) {
+        p.salaryType = SalaryType::hourly;
+        p.hourlySalary = 30;
+        p.workStart = "08:00";
+        p.gender = Gender::female;
+    };
+    const struct {
+        const char* name;
+        std::string stored;
+        std::function<void(SalaryParams&)> expected;
+    } cases[] = {
+        {"salary beyond a double", R"({"monthlySalary":1e400,)" + good + "}", withGood},
+        {"negative multiplier beyond a double", R"({"weekdayOvertimeRate":-1e400,)" + good + "}", withGood},
+        {"pay day beyond a double", "{" + good + R"(,"payDay":1e999})", withGood},
+        {"lone surrogate as gender", R"({"salaryType":"hourly","hourlySalary":30,"workStart":"08:00","gender":"\ud800"})",
+         [](SalaryParams& p) {
+             p.salaryType = SalaryType::hourly;
+             p.hourlySalary = 30;
+             p.workStart = "08:00";
+         }},
+        {"lone surrogate as join date", R"({"joinDate":"2025-01-0\udc01",)" + good + "}", withGood},
+        {"lone surrogate in an extra income note",
+         "{" + good + R"(,"extraIncome":[{"id":"1","amount":5,"date":"2026-01-02","note":"\ud83d"}]})",
+         [&withGood](SalaryParams& p) {
+             withGood(p);
+             p.extraIncome.assign({extraIncomeItemFromJson(item("1", 5, "2026-01-02", "\xEF\xBF\xBD"))});
+         }},
+        {"extra income item with an amount beyond a double",
+         "{" + good + R"(,"extraIncome":[{"id":"1","amount":1e400,"date":"2026-01-02","note":""},)" +
+             R"({"id":"2","amount":2,"date":"2026-01-03","note":""}]})",
+         [&withGood](SalaryParams& p) {
+             withGood(p);
+             p.extraIncome.assign({extraIncomeItemFromJson(item("2", 2, "2026-01-03", ""))});
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<Json> stored = parseJson(c.stored);
+        ASSERT_TRUE(stored);
+        SalaryParams expected = defaultParams();
+        c.expected(expected);
+        const SalaryParams normalized = normalizeParams(*stored);
         EXPECT_EQ(toJsonText(toJson(normalized)), toJsonText(toJson(expected)));
         EXPECT_EQ(validateParams(normalized), std::nullopt);
     }
