@@ -121,18 +121,19 @@ struct RefreshFigures {
 };
 
 RefreshFigures refresh(const SalaryParams& params, const WorkLog& workLog, std::int64_t nowMs) {
-    const std::string key = dateKey(localDateTime(nowMs).date());
+    const ZonedInstant now(nowMs);
+    const std::string key = dateKey(now.local.date());
     const auto entry = workLog.find(key);
     const WorkLogEntry* today = entry == workLog.end() ? nullptr : &entry->second;
     RefreshFigures figures;
-    figures.progress = dayProgress(params, nowMs, 0, today);
-    figures.month = monthSummary(params, nowMs, workLog, 0);
+    figures.progress = dayProgress(params, now, 0, today);
+    figures.month = monthSummary(params, now, workLog, 0);
     figures.restToday = params.restDates && params.restDates->contains(std::string_view(key));
     figures.dailyMinutes = dailyWorkMinutes(params);
     figures.hourly = hourlyRate(params);
     figures.perMinute = minuteRate(params);
-    figures.toWorkEnd = secondsToWorkEnd(params, nowMs);
-    figures.toWorkStart = secondsToWorkStart(params, nowMs);
+    figures.toWorkEnd = secondsToWorkEnd(params, now);
+    figures.toWorkStart = secondsToWorkStart(params, now);
     return figures;
 }
 

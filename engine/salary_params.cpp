@@ -25,10 +25,10 @@ Json toJson(const SalaryParams& params) {
     json["hourlySalary"] = params.hourlySalary;
     json["monthWorkedHours"] = params.monthWorkedHours;
     json["hasLunch"] = params.hasLunch;
-    json["workStart"] = params.workStart;
-    json["workEnd"] = params.workEnd;
-    json["lunchStart"] = params.lunchStart;
-    json["lunchEnd"] = params.lunchEnd;
+    json["workStart"] = params.workStart.text();
+    json["workEnd"] = params.workEnd.text();
+    json["lunchStart"] = params.lunchStart.text();
+    json["lunchEnd"] = params.lunchEnd.text();
     json["overtimeType"] = keyOf(params.overtimeType);
     json["weekdayOvertimeRate"] = params.weekdayOvertimeRate;
     json["weekendOvertimeRate"] = params.weekendOvertimeRate;
