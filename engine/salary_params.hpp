@@ -49,10 +49,7 @@ struct SalaryParams {
 SalaryParams defaultParams();
 
 // The stored form: members in the order of the record, `restDates` last and only when present.
+// (A record from outside is read by parseParams, which validates it on the way.)
 Json toJson(const SalaryParams& params);
-
-// The record of a decoded value, when validateParams accepts the value; none otherwise. Members
-// that are not fields of the record are ignored.
-std::optional<SalaryParams> paramsFromJson(const Json& value);
 
 } // namespace wt

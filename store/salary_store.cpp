@@ -33,6 +33,13 @@ bool wasRepaired(const Json& stored, const SalaryParams& repaired) {
     return false;
 }
 
+// The one write of a validated record: overtime paid at a fixed hourly amount of 0 is stored off.
+SalaryParams storeParams(LocalStore& store, SalaryParams params) {
+    params.isOvertime = params.isOvertime && (params.overtimeType != OvertimeType::hour || params.overtimeHourly > 0);
+    store.set(storageKeys.SALARY_PARAMS, toJson(params));
+    return params;
+}
+
 std::optional<WorkLogEntry> entryOf(const Json& log, const std::string& day) {
     const auto found = log.find(day);
     if (found == log.end() || found->is_null()) return std::nullopt;
@@ -68,17 +75,13 @@ SalaryParams SalaryStore::getParams() {
 
 Result<SalaryParams, StoreError> SalaryStore::saveParams(const SalaryParams& params) {
     if (auto message = validateParams(params)) return Unexpected{StoreError{StoreCode::invalidRecord, *message}};
-    SalaryParams stored = params;
-    stored.isOvertime = params.isOvertime && (params.overtimeType != OvertimeType::hour || params.overtimeHourly > 0);
-    m_store.set(storageKeys.SALARY_PARAMS, toJson(stored));
-    return stored;
+    return storeParams(m_store, params);
 }
 
 Result<SalaryParams, StoreError> SalaryStore::saveParams(const Json& record) {
-    if (auto message = validateParams(record)) return Unexpected{StoreError{StoreCode::invalidRecord, *message}};
-    auto params = paramsFromJson(record);
-    if (!params) return Unexpected{StoreError{StoreCode::invalidRecord, {}}};
-    return saveParams(*params);
+    Result<SalaryParams> params = parseParams(record);
+    if (!params) return Unexpected{StoreError{StoreCode::invalidRecord, params.error().message}};
+    return storeParams(m_store, std::move(*params));
 }
 
 SalaryParams SalaryStore::resetParams() {
