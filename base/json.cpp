@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace wt {
 
@@ -135,40 +137,148 @@ void write(std::string& out, const Json& value, int indent, int depth) {
 // any record of ours could overflow the stack: such a text is treated as not JSON.
 constexpr std::size_t maxNestingDepth = 1000;
 
-std::size_t nestingDepth(std::string_view text) {
+// The reader below refuses two things JSON.parse reads: a number beyond the range of a double
+// and a lone surrogate escape. A text is first rewritten so that it accepts it: such a number
+// becomes 0, remembered by its place among the text's numbers, and such an escape becomes
+// \ufffd. Neither rewrite turns a text that is not JSON into one that is.
+struct ReadableText {
+    std::string rewritten; // empty: the text reads as it is
+    std::vector<std::pair<std::size_t, double>> outOfRange; // ordinal among the numbers, +-Infinity
     std::size_t depth = 0;
-    std::size_t deepest = 0;
+};
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+int hexValue(char c) {
+    if (isDigit(c)) return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The code unit of the escape "\uXXXX" at `at`, or -1 when there is none there.
+int escapedUnit(std::string_view text, std::size_t at) {
+    if (at + 6 > text.size() || text[at] != '\\' || text[at + 1] != 'u') return -1;
+    int unit = 0;
+    for (std::size_t k = at + 2; k < at + 6; ++k) {
+        const int digit = hexValue(text[k]);
+        if (digit < 0) return -1;
+        unit = unit * 16 + digit;
+    }
+    return unit;
+}
+
+bool isHighSurrogate(int unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool isLowSurrogate(int unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+// True when `token` is exactly a JSON number: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+bool isNumberToken(std::string_view token) {
+    std::size_t i = 0;
+    const auto digits = [&] {
+        const std::size_t from = i;
+        while (i < token.size() && isDigit(token[i])) ++i;
+        return i > from;
+    };
+    if (i < token.size() && token[i] == '-') ++i;
+    if (i < token.size() && token[i] == '0') {
+        ++i;
+    } else if (!digits()) {
+        return false;
+    }
+    if (i < token.size() && token[i] == '.') {
+        ++i;
+        if (!digits()) return false;
+    }
+    if (i < token.size() && (token[i] == 'e' || token[i] == 'E')) {
+        ++i;
+        if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
+        if (!digits()) return false;
+    }
+    return i == token.size();
+}
+
+// Only an exponent or more than 308 digits can take a number beyond the largest double.
+bool mayBeOutOfRange(std::string_view token) {
+    return token.size() > 308 || token.find_first_of("eE") != std::string_view::npos;
+}
+
+ReadableText readableText(std::string_view text) {
+    ReadableText result;
+    std::size_t depth = 0;
+    std::size_t numbers = 0;
+    std::size_t copied = 0; // text before this offset is already in `rewritten`
+    const auto replace = [&](std::size_t from, std::size_t length, std::string_view with) {
+        result.rewritten.append(text.substr(copied, from - copied)).append(with);
+        copied = from + length;
+    };
     bool inString = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (inString) {
-            if (c == '\\') {
-                ++i;
-            } else if (c == '"') {
+            if (c == '"') {
                 inString = false;
+            } else if (c == '\\') {
+                const int unit = escapedUnit(text, i);
+                if (isHighSurrogate(unit) && isLowSurrogate(escapedUnit(text, i + 6))) {
+                    i += 11;
+                } else if (isHighSurrogate(unit) || isLowSurrogate(unit)) {
+                    replace(i, 6, "\\ufffd");
+                    i += 5;
+                } else {
+                    ++i;
+                }
             }
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
-            deepest = std::max(deepest, ++depth);
+            result.depth = std::max(result.depth, ++depth);
         } else if ((c == ']' || c == '}') && depth > 0) {
             --depth;
+        } else if (c == '-' || isDigit(c)) {
+            std::size_t end = i + 1;
+            while (end < text.size() && (isDigit(text[end]) || std::string_view("+-.eE").find(text[end]) !=
+                                                                  std::string_view::npos)) {
+                ++end;
+            }
+            const std::string_view token = text.substr(i, end - i);
+            if (isNumberToken(token)) {
+                if (mayBeOutOfRange(token)) {
+                    const double value = std::strtod(std::string(token).c_str(), nullptr);
+                    if (std::isinf(value)) {
+                        result.outOfRange.emplace_back(numbers, value);
+                        replace(i, token.size(), "0");
+                    }
+                }
+                ++numbers;
+            }
+            i = end - 1;
         }
     }
-    return deepest;
+    if (copied > 0) result.rewritten.append(text.substr(copied));
+    return result;
 }
 
 } // namespace
 
 std::optional<Json> parseJson(std::string_view text) {
-    if (nestingDepth(text) > maxNestingDepth) return std::nullopt;
-    const Json::parser_callback_t asDoubles = [](int, Json::parse_event_t event, Json& parsed) {
-        if (event == Json::parse_event_t::value && parsed.is_number_integer())
+    const ReadableText readable = readableText(text);
+    if (readable.depth > maxNestingDepth) return std::nullopt;
+    const std::string_view input = readable.rewritten.empty() ? text : std::string_view(readable.rewritten);
+    std::size_t numbers = 0;
+    auto outOfRange = readable.outOfRange.begin();
+    const Json::parser_callback_t asJavaScriptReadsIt = [&](int, Json::parse_event_t event, Json& parsed) {
+        if (event != Json::parse_event_t::value || !parsed.is_number()) return true;
+        if (outOfRange != readable.outOfRange.end() && outOfRange->first == numbers) {
+            parsed = outOfRange->second;
+            ++outOfRange;
+        } else if (parsed.is_number_integer()) {
             parsed = parsed.get<double>();
+        }
+        ++numbers;
         return true;
     };
     try {
-        Json value = Json::parse(text.begin(), text.end(), asDoubles, true, false);
+        Json value = Json::parse(input.begin(), input.end(), asJavaScriptReadsIt, true, false);
         return value;
     } catch (const Json::exception&) {
         return std::nullopt;

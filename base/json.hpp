@@ -15,7 +15,10 @@ using Json = nlohmann::ordered_json;
 
 // JSON.parse: the value of the text, or nothing when the text is not JSON or nests deeper than
 // 1000 levels. Integers are read as doubles, as JavaScript reads them; of repeated members the
-// last value wins.
+// last value wins. A number beyond the range of a double reads as +-Infinity (1e400, -1e400).
+// A lone surrogate escape ("\ud800"), which a JavaScript string keeps but UTF-8 cannot hold,
+// reads as U+FFFD: the character the writers put for malformed UTF-8, so every text held is
+// well-formed UTF-8, still one UTF-16 code unit long, and reads back as it was written.
 std::optional<Json> parseJson(std::string_view text);
 
 // JSON.stringify(value): the compact form.

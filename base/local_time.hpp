@@ -45,6 +45,18 @@ bool isValidDate(int year, int month, int day);
 // The local calendar of an instant given in milliseconds since 1970-01-01 UTC.
 LocalDateTime localDateTime(std::int64_t instantMs);
 
+// An instant with its local calendar, read once. Whoever evaluates one instant several ways (the
+// clock's tick and refresh) localises it once and passes this down. An instant in milliseconds
+// converts to one implicitly, localising it there, so a caller with a single use passes the number.
+struct ZonedInstant {
+    ZonedInstant(std::int64_t ms) : instantMs(ms), local(localDateTime(ms)) {}
+
+    std::int64_t instantMs;
+    LocalDateTime local;
+
+    bool operator==(const ZonedInstant&) const = default;
+};
+
 // The instant of a local date and time of day, as JavaScript's new Date(y, m - 1, d, h, mi, s, ms):
 // a time that falls into a daylight-saving gap moves forward by the gap.
 std::int64_t localInstant(CivilDate date, int hours = 0, int minutes = 0, int seconds = 0, int milliseconds = 0);

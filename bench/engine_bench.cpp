@@ -1,8 +1,9 @@
 // The clock's two hot paths on the heaviest record the settings allow: ten years of daily work-log
 // entries, 3660 rest dates and 10000 extra-income items. liveDayProgress runs every 80 ms and
-// monthSummary every second while the clock page is shown.
+// the clock refresh (whose heaviest part is monthSummary) every second while the clock page is shown.
 
 #include "base/local_time.hpp"
+#include "engine/countdown.hpp"
 #include "engine/date_key.hpp"
 #include "engine/day_progress.hpp"
 #include "engine/month_summary.hpp"
@@ -106,6 +107,45 @@ BENCHMARK(monthSummaryBench)
     ->Arg(static_cast<int>(SalaryType::monthly))
     ->Arg(static_cast<int>(SalaryType::hourly))
     ->Unit(benchmark::kMicrosecond);
+
+// The figures of one clock refresh, without writing them as JSON.
+struct RefreshFigures {
+    DayProgress progress;
+    MonthSummary month;
+    bool restToday = false;
+    double dailyMinutes = 0;
+    double hourly = 0;
+    double perMinute = 0;
+    std::int64_t toWorkEnd = 0;
+    std::int64_t toWorkStart = 0;
+};
+
+RefreshFigures refresh(const SalaryParams& params, const WorkLog& workLog, std::int64_t nowMs) {
+    const ZonedInstant now(nowMs);
+    const std::string key = dateKey(now.local.date());
+    const auto entry = workLog.find(key);
+    const WorkLogEntry* today = entry == workLog.end() ? nullptr : &entry->second;
+    RefreshFigures figures;
+    figures.progress = dayProgress(params, now, 0, today);
+    figures.month = monthSummary(params, now, workLog, 0);
+    figures.restToday = params.restDates && params.restDates->contains(std::string_view(key));
+    figures.dailyMinutes = dailyWorkMinutes(params);
+    figures.hourly = hourlyRate(params);
+    figures.perMinute = minuteRate(params);
+    figures.toWorkEnd = secondsToWorkEnd(params, now);
+    figures.toWorkStart = secondsToWorkStart(params, now);
+    return figures;
+}
+
+void clockRefreshBench(benchmark::State& state) {
+    const HeavyRecord heavy = makeHeavyRecord(SalaryType::monthly);
+    std::int64_t second = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(refresh(heavy.params, heavy.workLog, heavy.now + second * 1000));
+        second = (second + 1) % 3600;
+    }
+}
+BENCHMARK(clockRefreshBench)->Name("clockRefresh")->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace wt

@@ -17,8 +17,8 @@ struct Today {
     std::int64_t slackingStartMs;
 };
 
-Today today(AppState& state, std::int64_t nowMs) {
-    std::string key = dateKey(localDateTime(nowMs).date());
+Today today(AppState& state, const ZonedInstant& now) {
+    std::string key = dateKey(now.local.date());
     const WorkLog& log = state.workLog();
     auto it = log.find(key);
     const FishingState& fishing = state.fishing().get();
@@ -27,17 +27,20 @@ Today today(AppState& state, std::int64_t nowMs) {
 
 } // namespace
 
+// Each call localises its instant once and hands the local reading down.
 Json clockTick(AppState& state, std::int64_t nowMs) {
-    Today day = today(state, nowMs);
-    DayProgress live = liveDayProgress(state.params().get(), nowMs, day.slackingStartMs, day.entry);
+    const ZonedInstant now(nowMs);
+    Today day = today(state, now);
+    DayProgress live = liveDayProgress(state.params().get(), now, day.slackingStartMs, day.entry);
     return Json{{"earnedAmount", live.earnedAmount}};
 }
 
 Json clockRefresh(AppState& state, std::int64_t nowMs) {
     const SalaryParams& params = state.params().get();
-    Today day = today(state, nowMs);
-    DayProgress progress = dayProgress(params, nowMs, day.slackingStartMs, day.entry);
-    MonthSummary month = monthSummary(params, nowMs, state.workLog(), day.slackingStartMs);
+    const ZonedInstant now(nowMs);
+    Today day = today(state, now);
+    DayProgress progress = dayProgress(params, now, day.slackingStartMs, day.entry);
+    MonthSummary month = monthSummary(params, now, state.workLog(), day.slackingStartMs);
     const bool restToday = params.restDates && params.restDates->contains(std::string_view(day.key));
     const bool manualToday = day.entry && day.entry->billing && day.entry->billing->manual == true;
     Json refresh{
@@ -52,14 +55,14 @@ Json clockRefresh(AppState& state, std::int64_t nowMs) {
         {"dailyWorkMinutes", dailyWorkMinutes(params)},
         {"hourlyRate", hourlyRate(params)},
         {"minuteRate", minuteRate(params)},
-        {"secondsToWorkEnd", secondsToWorkEnd(params, nowMs)},
-        {"secondsToWorkStart", secondsToWorkStart(params, nowMs)},
+        {"secondsToWorkEnd", secondsToWorkEnd(params, now)},
+        {"secondsToWorkStart", secondsToWorkStart(params, now)},
         {"monthAmount", month.monthAmount},
         {"monthEstimated", month.estimated},
     };
     // After the figures, which are evaluated with the entry as it stood, as they always were. A
     // record the store refuses is tried again at the next refresh; the figures still answer.
-    (void)state.recordWorkedTime(localDateTime(nowMs).date(), progress);
+    (void)state.recordWorkedTime(now.local.date(), progress);
     return refresh;
 }
 

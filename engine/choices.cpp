@@ -1,46 +1,70 @@
 #include "engine/choices.hpp"
 
 #include <array>
-#include <utility>
 
 namespace wt {
 
 namespace {
 
-template <typename E, std::size_t N>
-std::optional<E> lookUp(const std::array<std::pair<E, std::string_view>, N>& table, std::string_view key) {
-    for (const auto& [value, text] : table) {
-        if (text == key) {
-            return value;
+// One row of a choice's table: the value and the text it is stored under.
+template <typename E> struct Choice {
+    E value;
+    std::string_view key;
+};
+
+// Rows of any table with `value` and `key` members.
+template <typename Row, std::size_t N> const Row* rowOfKey(const std::array<Row, N>& table, std::string_view key) {
+    for (const Row& row : table) {
+        if (row.key == key) {
+            return &row;
         }
     }
-    return std::nullopt;
+    return nullptr;
 }
 
-template <typename E, std::size_t N>
-std::string_view textOf(const std::array<std::pair<E, std::string_view>, N>& table, E value) {
-    for (const auto& [candidate, text] : table) {
-        if (candidate == value) {
-            return text;
+template <typename Row, std::size_t N, typename E> const Row* rowOfValue(const std::array<Row, N>& table, E value) {
+    for (const Row& row : table) {
+        if (row.value == value) {
+            return &row;
         }
     }
-    return {};
+    return nullptr;
 }
 
-constexpr std::array<std::pair<SalaryType, std::string_view>, 2> salaryTypes{{
+template <typename Row, std::size_t N>
+auto valueOfKey(const std::array<Row, N>& table, std::string_view key) -> std::optional<decltype(Row::value)> {
+    const Row* row = rowOfKey(table, key);
+    return row ? std::optional(row->value) : std::nullopt;
+}
+
+template <typename Row, std::size_t N, typename E> std::string_view keyOfValue(const std::array<Row, N>& table, E value) {
+    const Row* row = rowOfValue(table, value);
+    return row ? row->key : std::string_view();
+}
+
+constexpr std::array<Choice<SalaryType>, 2> salaryTypes{{
     {SalaryType::monthly, "monthly"},
     {SalaryType::hourly, "hourly"},
 }};
-constexpr std::array<std::pair<OvertimeType, std::string_view>, 2> overtimeTypes{{
+constexpr std::array<Choice<OvertimeType>, 2> overtimeTypes{{
     {OvertimeType::rate, "rate"},
     {OvertimeType::hour, "hour"},
 }};
-constexpr std::array<std::pair<ScheduleType, std::string_view>, 3> scheduleTypes{{
-    {ScheduleType::doubleRest, "double"},
-    {ScheduleType::singleRest, "single"},
-    {ScheduleType::alternating, "alt"},
+
+struct Schedule {
+    ScheduleType value;
+    std::string_view key;
+    double workDaysPerMonth;
+    std::string_view displayName;
+};
+// The first row also stands for a text that names no schedule.
+constexpr std::array<Schedule, 3> scheduleTypes{{
+    {ScheduleType::doubleRest, "double", 21.75, "双休"},
+    {ScheduleType::singleRest, "single", 26, "单休"},
+    {ScheduleType::alternating, "alt", 24, "大小周"},
 }};
-constexpr std::array<std::pair<JobType, std::string_view>, 6> jobTypes{{
+
+constexpr std::array<Choice<JobType>, 6> jobTypes{{
     {JobType::office, "office"},
     {JobType::catering, "catering"},
     {JobType::construction, "construction"},
@@ -48,57 +72,39 @@ constexpr std::array<std::pair<JobType, std::string_view>, 6> jobTypes{{
     {JobType::sales, "sales"},
     {JobType::transport, "transport"},
 }};
-constexpr std::array<std::pair<Gender, std::string_view>, 2> genders{{
+constexpr std::array<Choice<Gender>, 2> genders{{
     {Gender::male, "男"},
     {Gender::female, "女"},
 }};
 
+const Schedule& scheduleOf(ScheduleType schedule) {
+    const Schedule* row = rowOfValue(scheduleTypes, schedule);
+    return row ? *row : scheduleTypes[0];
+}
+
+const Schedule& scheduleOf(std::string_view scheduleKey) {
+    const Schedule* row = rowOfKey(scheduleTypes, scheduleKey);
+    return row ? *row : scheduleTypes[0];
+}
+
 } // namespace
 
-std::string_view keyOf(SalaryType value) { return textOf(salaryTypes, value); }
-std::string_view keyOf(OvertimeType value) { return textOf(overtimeTypes, value); }
-std::string_view keyOf(ScheduleType value) { return textOf(scheduleTypes, value); }
-std::string_view keyOf(JobType value) { return textOf(jobTypes, value); }
-std::string_view keyOf(Gender value) { return textOf(genders, value); }
+std::string_view keyOf(SalaryType value) { return keyOfValue(salaryTypes, value); }
+std::string_view keyOf(OvertimeType value) { return keyOfValue(overtimeTypes, value); }
+std::string_view keyOf(ScheduleType value) { return keyOfValue(scheduleTypes, value); }
+std::string_view keyOf(JobType value) { return keyOfValue(jobTypes, value); }
+std::string_view keyOf(Gender value) { return keyOfValue(genders, value); }
 
-std::optional<SalaryType> salaryTypeFromKey(std::string_view key) { return lookUp(salaryTypes, key); }
-std::optional<OvertimeType> overtimeTypeFromKey(std::string_view key) { return lookUp(overtimeTypes, key); }
-std::optional<ScheduleType> scheduleTypeFromKey(std::string_view key) { return lookUp(scheduleTypes, key); }
-std::optional<JobType> jobTypeFromKey(std::string_view key) { return lookUp(jobTypes, key); }
-std::optional<Gender> genderFromKey(std::string_view key) { return lookUp(genders, key); }
+std::optional<SalaryType> salaryTypeFromKey(std::string_view key) { return valueOfKey(salaryTypes, key); }
+std::optional<OvertimeType> overtimeTypeFromKey(std::string_view key) { return valueOfKey(overtimeTypes, key); }
+std::optional<ScheduleType> scheduleTypeFromKey(std::string_view key) { return valueOfKey(scheduleTypes, key); }
+std::optional<JobType> jobTypeFromKey(std::string_view key) { return valueOfKey(jobTypes, key); }
+std::optional<Gender> genderFromKey(std::string_view key) { return valueOfKey(genders, key); }
 
-double workDaysPerMonth(ScheduleType schedule) {
-    switch (schedule) {
-    case ScheduleType::doubleRest:
-        return 21.75;
-    case ScheduleType::singleRest:
-        return 26;
-    case ScheduleType::alternating:
-        return 24;
-    }
-    return 21.75;
-}
+double workDaysPerMonth(ScheduleType schedule) { return scheduleOf(schedule).workDaysPerMonth; }
+double workDaysPerMonth(std::string_view scheduleKey) { return scheduleOf(scheduleKey).workDaysPerMonth; }
 
-double workDaysPerMonth(std::string_view scheduleKey) {
-    const auto schedule = scheduleTypeFromKey(scheduleKey);
-    return schedule ? workDaysPerMonth(*schedule) : 21.75;
-}
-
-std::string_view scheduleDisplayName(ScheduleType schedule) {
-    switch (schedule) {
-    case ScheduleType::doubleRest:
-        return "双休";
-    case ScheduleType::singleRest:
-        return "单休";
-    case ScheduleType::alternating:
-        return "大小周";
-    }
-    return "双休";
-}
-
-std::string_view scheduleDisplayName(std::string_view scheduleKey) {
-    const auto schedule = scheduleTypeFromKey(scheduleKey);
-    return schedule ? scheduleDisplayName(*schedule) : "双休";
-}
+std::string_view scheduleDisplayName(ScheduleType schedule) { return scheduleOf(schedule).displayName; }
+std::string_view scheduleDisplayName(std::string_view scheduleKey) { return scheduleOf(scheduleKey).displayName; }
 
 } // namespace wt

@@ -13,7 +13,8 @@ enum class ScheduleType { doubleRest, singleRest, alternating };
 enum class JobType { office, catering, construction, delivery, sales, transport };
 enum class Gender { male, female };
 
-// The stored text of each choice: "monthly", "rate", "double", "office", "男" ...
+// The stored text of each choice: "monthly", "rate", "double", "office", "男" ... Each choice has
+// one table of its values and texts, which every reading and writing of the text goes through.
 std::string_view keyOf(SalaryType value);
 std::string_view keyOf(OvertimeType value);
 std::string_view keyOf(ScheduleType value);

@@ -16,10 +16,10 @@ std::int64_t secondsOfDay(const LocalDateTime& time) {
 
 } // namespace
 
-int daysToPayday(double payDay, std::int64_t nowMs) {
+int daysToPayday(double payDay, const ZonedInstant& now) {
     const double given = std::isnan(payDay) || payDay == 0 ? 15 : payDay;
     const int day = static_cast<int>(std::clamp(std::trunc(given), 1.0, 31.0));
-    const CivilDate today = localDateTime(nowMs).date();
+    const CivilDate today = now.local.date();
     CivilDate payday{today.year, today.month, std::min(day, daysInMonth(today.year, today.month))};
     if (today.day > payday.day) {
         const int year = today.month == 12 ? today.year + 1 : today.year;
@@ -29,12 +29,12 @@ int daysToPayday(double payDay, std::int64_t nowMs) {
     return static_cast<int>(daysBetween(today, payday));
 }
 
-std::int64_t secondsToWorkEnd(const SalaryParams& params, std::int64_t nowMs) {
-    return std::int64_t{parseClockTime(params.workEnd)} * 60 - secondsOfDay(localDateTime(nowMs));
+std::int64_t secondsToWorkEnd(const SalaryParams& params, const ZonedInstant& now) {
+    return std::int64_t{params.workEnd.minutes()} * 60 - secondsOfDay(now.local);
 }
 
-std::int64_t secondsToWorkStart(const SalaryParams& params, std::int64_t nowMs) {
-    return std::int64_t{parseClockTime(params.workStart)} * 60 - secondsOfDay(localDateTime(nowMs));
+std::int64_t secondsToWorkStart(const SalaryParams& params, const ZonedInstant& now) {
+    return std::int64_t{params.workStart.minutes()} * 60 - secondsOfDay(now.local);
 }
 
 } // namespace wt

@@ -17,16 +17,17 @@ bool isLeaveDay(const SalaryParams& params, CivilDate date) {
     return params.isLeave || (params.restDates && params.restDates->contains(date));
 }
 
-DayProgress evaluate(const SalaryParams& params, const LocalDateTime& now, std::int64_t instantMs,
-                     std::int64_t slackingStartMs, Granularity granularity) {
-    const CivilDate date = now.date();
-    const double start = parseClockTime(params.workStart) * 60.0;
-    const double end = std::max(start, parseClockTime(params.workEnd) * 60.0);
-    const double lunchStart = parseClockTime(params.lunchStart) * 60.0;
-    const double lunchEnd = parseClockTime(params.lunchEnd) * 60.0;
+} // namespace
 
-    const std::int64_t asOf = asOfInstant(instantMs, slackingStartMs);
-    const LocalDateTime at = asOf == instantMs ? now : localDateTime(asOf);
+DayProgress evaluateDay(const SalaryParams& params, const ZonedInstant& now, std::int64_t slackingStartMs,
+                        Granularity granularity) {
+    const CivilDate date = now.local.date();
+    const double start = params.workStart.minutes() * 60.0;
+    const double end = std::max(start, params.workEnd.minutes() * 60.0);
+    const double lunchStart = params.lunchStart.minutes() * 60.0;
+    const double lunchEnd = params.lunchEnd.minutes() * 60.0;
+
+    const LocalDateTime at = asOfInstant(now, slackingStartMs).local;
     double s = at.hours * 3600.0 + at.minutes * 60.0;
     if (granularity == Granularity::continuous) {
         s += at.seconds + at.milliseconds / 1000.0;
@@ -88,8 +89,9 @@ DayProgress evaluate(const SalaryParams& params, const LocalDateTime& now, std::
     return progress;
 }
 
-DayProgress applyManual(const SalaryParams& params, CivilDate date, const DayProgress& progress,
-                        const WorkLogEntry* entry) {
+DayProgress applyManualRecord(const SalaryParams& params, const ZonedInstant& now, const DayProgress& progress,
+                              const WorkLogEntry* entry) {
+    const CivilDate date = now.local.date();
     if (entry == nullptr || !entry->billing || entry->billing->manual != true || !hasJoined(params, date) ||
         isLeaveDay(params, date)) {
         return progress;
@@ -106,14 +108,6 @@ DayProgress applyManual(const SalaryParams& params, CivilDate date, const DayPro
                           (minutes - regular) / 60 * nonNegativeOr(billing.overtimeHourly);
     return result;
 }
-
-DayProgress progressAt(const SalaryParams& params, std::int64_t instantMs, std::int64_t slackingStartMs,
-                       const WorkLogEntry* entry, Granularity granularity) {
-    const LocalDateTime now = localDateTime(instantMs);
-    return applyManual(params, now.date(), evaluate(params, now, instantMs, slackingStartMs, granularity), entry);
-}
-
-} // namespace
 
 std::string_view keyOf(DayState state) {
     switch (state) {
@@ -133,31 +127,22 @@ std::string_view keyOf(DayState state) {
     return {};
 }
 
-std::int64_t asOfInstant(std::int64_t instantMs, std::int64_t slackingStartMs) {
+ZonedInstant asOfInstant(const ZonedInstant& now, std::int64_t slackingStartMs) {
     if (slackingStartMs <= 0) {
-        return instantMs;
+        return now;
     }
-    return localDateTime(slackingStartMs).date() == localDateTime(instantMs).date() ? slackingStartMs : instantMs;
+    ZonedInstant slackingStart(slackingStartMs);
+    return slackingStart.local.date() == now.local.date() ? slackingStart : now;
 }
 
-DayProgress evaluateDay(const SalaryParams& params, std::int64_t instantMs, std::int64_t slackingStartMs,
-                        Granularity granularity) {
-    return evaluate(params, localDateTime(instantMs), instantMs, slackingStartMs, granularity);
-}
-
-DayProgress applyManualRecord(const SalaryParams& params, std::int64_t instantMs, const DayProgress& progress,
-                              const WorkLogEntry* entry) {
-    return applyManual(params, localDateTime(instantMs).date(), progress, entry);
-}
-
-DayProgress dayProgress(const SalaryParams& params, std::int64_t instantMs, std::int64_t slackingStartMs,
+DayProgress dayProgress(const SalaryParams& params, const ZonedInstant& now, std::int64_t slackingStartMs,
                         const WorkLogEntry* entry) {
-    return progressAt(params, instantMs, slackingStartMs, entry, Granularity::wholeMinutes);
+    return applyManualRecord(params, now, evaluateDay(params, now, slackingStartMs, Granularity::wholeMinutes), entry);
 }
 
-DayProgress liveDayProgress(const SalaryParams& params, std::int64_t instantMs, std::int64_t slackingStartMs,
+DayProgress liveDayProgress(const SalaryParams& params, const ZonedInstant& now, std::int64_t slackingStartMs,
                             const WorkLogEntry* entry) {
-    return progressAt(params, instantMs, slackingStartMs, entry, Granularity::continuous);
+    return applyManualRecord(params, now, evaluateDay(params, now, slackingStartMs, Granularity::continuous), entry);
 }
 
 } // namespace wt

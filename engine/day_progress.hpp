@@ -2,6 +2,7 @@
 // The day's earnings at an instant: worked time split into regular time and overtime, the amount
 // earned so far and the state of the working day.
 
+#include "base/local_time.hpp"
 #include "engine/salary_params.hpp"
 
 #include <cstdint>
@@ -33,26 +34,26 @@ struct DayProgress {
 // minute. Continuous: the time of day keeps its fraction of a second.
 enum class Granularity { wholeMinutes, continuous };
 
-// The slacking-off start when it is above 0 and on the same local date as `instantMs`, else
-// `instantMs`: a timer started on an earlier day has no effect.
-std::int64_t asOfInstant(std::int64_t instantMs, std::int64_t slackingStartMs);
+// The slacking-off start when it is above 0 and on the same local date as `now`, else `now`: a
+// timer started on an earlier day has no effect.
+ZonedInstant asOfInstant(const ZonedInstant& now, std::int64_t slackingStartMs);
 
-// The day of `instantMs` (local date) evaluated at asOfInstant. `slackingStartMs` is the slacking-off
+// The day of `now` (local date) evaluated at asOfInstant. `slackingStartMs` is the slacking-off
 // start while the timer runs, 0 otherwise.
-DayProgress evaluateDay(const SalaryParams& params, std::int64_t instantMs, std::int64_t slackingStartMs,
+DayProgress evaluateDay(const SalaryParams& params, const ZonedInstant& now, std::int64_t slackingStartMs,
                         Granularity granularity);
 
 // `progress` with the figures of a manual work-log entry (billing.manual true) in place of the
 // computed ones; the state stays as evaluated. Automatic entries, a missing entry, a date before
 // `joinDate`, leave and rest dates leave it unchanged.
-DayProgress applyManualRecord(const SalaryParams& params, std::int64_t instantMs, const DayProgress& progress,
+DayProgress applyManualRecord(const SalaryParams& params, const ZonedInstant& now, const DayProgress& progress,
                               const WorkLogEntry* entry);
 
 // evaluateDay at whole minutes, then applyManualRecord with the day's entry (or null).
-DayProgress dayProgress(const SalaryParams& params, std::int64_t instantMs, std::int64_t slackingStartMs = 0,
+DayProgress dayProgress(const SalaryParams& params, const ZonedInstant& now, std::int64_t slackingStartMs = 0,
                         const WorkLogEntry* entry = nullptr);
 // The same at continuous granularity: the live amount, evaluated every 80 ms.
-DayProgress liveDayProgress(const SalaryParams& params, std::int64_t instantMs, std::int64_t slackingStartMs = 0,
+DayProgress liveDayProgress(const SalaryParams& params, const ZonedInstant& now, std::int64_t slackingStartMs = 0,
                             const WorkLogEntry* entry = nullptr);
 
 } // namespace wt

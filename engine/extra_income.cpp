@@ -37,6 +37,11 @@ bool isValidExtraIncomeItem(const Json& value) {
            isValidDateKey(member("date")) && isTextOfAtMost(member("note"), maxNoteLength);
 }
 
+bool isValidExtraIncomeItem(const ExtraIncomeItem& item) {
+    return utf16Length(item.id) <= maxIdLength && std::isfinite(item.amount) && item.amount >= 0 &&
+           item.amount <= maxAmount && isValidDateKey(item.date) && utf16Length(item.note) <= maxNoteLength;
+}
+
 ExtraIncomeItem extraIncomeItemFromJson(const Json& value) {
     return {value.at("id").get<std::string>(), value.at("amount").get<double>(), value.at("date").get<std::string>(),
             value.at("note").get<std::string>(), value};

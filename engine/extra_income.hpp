@@ -27,6 +27,8 @@ struct ExtraIncomeItem {
 // True when `value` is an object whose `id`, `amount`, `date` and `note` satisfy the rules above.
 // Other members are neither checked nor removed.
 bool isValidExtraIncomeItem(const Json& value);
+// The same rules on an item held here.
+bool isValidExtraIncomeItem(const ExtraIncomeItem& item);
 
 // The item of a value that isValidExtraIncomeItem accepts.
 ExtraIncomeItem extraIncomeItemFromJson(const Json& value);

@@ -25,16 +25,16 @@ bool countsAsWorked(const WorkLogEntry& entry) { return entry.minutes > 0; }
 
 } // namespace
 
-MonthSummary monthSummary(const SalaryParams& params, std::int64_t nowMs, const WorkLog& workLog,
+MonthSummary monthSummary(const SalaryParams& params, const ZonedInstant& now, const WorkLog& workLog,
                           std::int64_t slackingStartMs) {
-    const CivilDate today = localDateTime(nowMs).date();
+    const CivilDate today = now.local.date();
     const std::string todayKey = dateKey(today);
     const std::size_t prefixLength = todayKey.size() - 2;
     const std::string_view prefix = std::string_view(todayKey).substr(0, prefixLength);
 
     MonthSummary summary;
     const auto todayEntry = workLog.find(todayKey);
-    const DayProgress live = liveDayProgress(params, nowMs, slackingStartMs,
+    const DayProgress live = liveDayProgress(params, now, slackingStartMs,
                                              todayEntry == workLog.end() ? nullptr : &todayEntry->second);
     summary.todayAmount = live.earnedAmount;
     summary.dailyAmount = dailyWorkMinutes(params) / 60 * hourlyRate(params);
@@ -111,8 +111,8 @@ MonthSummary monthSummary(const SalaryParams& params, std::int64_t nowMs, const 
     return summary;
 }
 
-MonthWorkTotals monthWorkTotals(int year, int month, std::int64_t nowMs, const WorkLog& workLog) {
-    const std::string todayKey = dateKey(localDateTime(nowMs).date());
+MonthWorkTotals monthWorkTotals(int year, int month, const ZonedInstant& now, const WorkLog& workLog) {
+    const std::string todayKey = dateKey(now.local.date());
     MonthWorkTotals totals;
     const int length = daysInMonth(year, month);
     for (int day = 1; day <= length; ++day) {

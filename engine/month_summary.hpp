@@ -1,6 +1,7 @@
 #pragma once
 // What the current month has brought so far, and the month's recorded work.
 
+#include "base/local_time.hpp"
 #include "engine/salary_params.hpp"
 #include "engine/work_log_entry.hpp"
 
@@ -24,8 +25,8 @@ struct MonthSummary {
     bool operator==(const MonthSummary&) const = default;
 };
 
-// The summary of the month of `nowMs` (local calendar). `slackingStartMs` as for liveDayProgress.
-MonthSummary monthSummary(const SalaryParams& params, std::int64_t nowMs, const WorkLog& workLog,
+// The summary of the month of `now` (local calendar). `slackingStartMs` as for liveDayProgress.
+MonthSummary monthSummary(const SalaryParams& params, const ZonedInstant& now, const WorkLog& workLog,
                           std::int64_t slackingStartMs = 0);
 
 struct MonthWorkTotals {
@@ -36,8 +37,8 @@ struct MonthWorkTotals {
     bool operator==(const MonthWorkTotals&) const = default;
 };
 
-// The recorded minutes and days of `year`-`month` (1 to 12) before the date of `nowMs`, each
+// The recorded minutes and days of `year`-`month` (1 to 12) before the date of `now`, each
 // entry's minutes rounded half up; rest dates, `joinDate` and the full-day rule do not apply.
-MonthWorkTotals monthWorkTotals(int year, int month, std::int64_t nowMs, const WorkLog& workLog);
+MonthWorkTotals monthWorkTotals(int year, int month, const ZonedInstant& now, const WorkLog& workLog);
 
 } // namespace wt

@@ -9,23 +9,6 @@ namespace wt {
 
 namespace {
 
-// The decimal integer at the start of `piece` (an optional sign, then digits), 0 when there is none.
-int leadingInteger(std::string_view piece) {
-    std::size_t i = 0;
-    bool negative = false;
-    if (i < piece.size() && (piece[i] == '-' || piece[i] == '+')) {
-        negative = piece[i] == '-';
-        ++i;
-    }
-    // Far beyond any time of day, yet hours * 60 + minutes of absurd texts cannot overflow an int.
-    constexpr std::int64_t limit = 10'000'000;
-    std::int64_t value = 0;
-    for (; i < piece.size() && piece[i] >= '0' && piece[i] <= '9'; ++i) {
-        value = std::min(limit, value * 10 + (piece[i] - '0'));
-    }
-    return static_cast<int>(negative ? -value : value);
-}
-
 bool hasDateKeyShape(std::string_view text) {
     if (text.size() != 10 || text[4] != '-' || text[7] != '-') {
         return false;
@@ -40,26 +23,13 @@ bool hasDateKeyShape(std::string_view text) {
 
 } // namespace
 
-int parseClockTime(std::string_view text) {
-    if (text.empty()) {
-        return 0;
-    }
-    const std::size_t colon = text.find(':');
-    const int hours = leadingInteger(text.substr(0, colon));
-    if (colon == std::string_view::npos) {
-        return hours * 60;
-    }
-    const std::string_view rest = text.substr(colon + 1);
-    return hours * 60 + leadingInteger(rest.substr(0, rest.find(':')));
-}
-
 double dailyWorkMinutes(const SalaryParams& params) {
-    const double start = parseClockTime(params.workStart);
-    const double end = parseClockTime(params.workEnd);
+    const double start = params.workStart.minutes();
+    const double end = params.workEnd.minutes();
     double overlap = 0;
     if (params.hasLunch) {
-        overlap = std::max(0.0, std::min<double>(end, parseClockTime(params.lunchEnd)) -
-                                    std::max<double>(start, parseClockTime(params.lunchStart)));
+        overlap = std::max(0.0, std::min<double>(end, params.lunchEnd.minutes()) -
+                                    std::max<double>(start, params.lunchStart.minutes()));
     }
     return std::max(0.0, end - start - overlap);
 }
@@ -68,7 +38,7 @@ double lunchBreakMinutes(const SalaryParams& params) {
     if (!params.hasLunch) {
         return 0;
     }
-    return std::max(0, parseClockTime(params.lunchEnd) - parseClockTime(params.lunchStart));
+    return std::max(0, params.lunchEnd.minutes() - params.lunchStart.minutes());
 }
 
 double monthlyIncome(const SalaryParams& params) {

@@ -1,24 +1,14 @@
 #pragma once
 // The rates the whole system uses, derived from the settings record.
 
-#include "base/json.hpp"
 #include "base/local_time.hpp"
+#include "engine/clock_time.hpp"
 #include "engine/number_coercion.hpp"
 #include "engine/salary_params.hpp"
 
-#include <concepts>
-#include <string>
 #include <string_view>
 
 namespace wt {
-
-// "HH:MM" to minutes after midnight: the integer at the start of each piece around ":", 0 where a
-// piece is missing or starts with no number ("18:30" -> 1110, "" -> 0).
-int parseClockTime(std::string_view text);
-// Anything but text gives 0. (A template, so that text never converts to Json on the way.)
-template <std::same_as<Json> Value> int parseClockTime(const Value& value) {
-    return value.is_string() ? parseClockTime(std::string_view(value.template get_ref<const std::string&>())) : 0;
-}
 
 // Minutes of a full regular day: the working hours less the part of the lunch break inside them.
 double dailyWorkMinutes(const SalaryParams& params);

@@ -3,6 +3,7 @@
 
 #include "base/json.hpp"
 #include "engine/choices.hpp"
+#include "engine/clock_time.hpp"
 #include "engine/extra_income.hpp"
 #include "engine/rest_dates.hpp"
 
@@ -11,7 +12,7 @@
 
 namespace wt {
 
-// Amounts in yuan; times of day "HH:MM" in local time; dates as date keys. A record held by the
+// Amounts in yuan; times of day "HH:MM" in local time, with their minutes; dates as date keys. A record held by the
 // application is always one that validateParams accepts.
 struct SalaryParams {
     SalaryType salaryType = SalaryType::monthly;
@@ -21,10 +22,10 @@ struct SalaryParams {
     double hourlySalary = 0;
     double monthWorkedHours = 0;
     bool hasLunch = true;
-    std::string workStart = "09:00";
-    std::string workEnd = "18:00";
-    std::string lunchStart = "12:00";
-    std::string lunchEnd = "13:00";
+    ClockTime workStart = "09:00";
+    ClockTime workEnd = "18:00";
+    ClockTime lunchStart = "12:00";
+    ClockTime lunchEnd = "13:00";
     OvertimeType overtimeType = OvertimeType::rate;
     double weekdayOvertimeRate = 1.5;
     double weekendOvertimeRate = 2;
@@ -48,10 +49,7 @@ struct SalaryParams {
 SalaryParams defaultParams();
 
 // The stored form: members in the order of the record, `restDates` last and only when present.
+// (A record from outside is read by parseParams, which validates it on the way.)
 Json toJson(const SalaryParams& params);
-
-// The record of a decoded value, when validateParams accepts the value; none otherwise. Members
-// that are not fields of the record are ignored.
-std::optional<SalaryParams> paramsFromJson(const Json& value);
 
 } // namespace wt

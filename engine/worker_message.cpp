@@ -111,7 +111,7 @@ std::string_view reminderFor(JobType jobType) {
 WorkerMessage whileWorking(const SalaryParams& params, const LocalDateTime& now,
                            std::string_view statusName) {
     const std::int64_t sinceStart =
-        now.hours * 60 + now.minutes - parseClockTime(std::string_view(params.workStart));
+        now.hours * 60 + now.minutes - params.workStart.minutes();
     const std::string_view reminder = reminderFor(params.jobType);
     if (sinceStart > 0 && floorMod(sinceStart, 50) < 5) {
         return {std::string(drinkWater), std::string(reminder)};

@@ -32,9 +32,9 @@ constexpr int noLunchOffset = 180;
 Pose choosePose(const SalaryParams& params, const LocalDateTime& now, DayState state, SlackingOff slacking) {
     const int hour = now.hours;
     const int minuteOfDay = hour * 60 + now.minutes;
-    const int start = parseClockTime(std::string_view(params.workStart));
-    const int end = parseClockTime(std::string_view(params.workEnd));
-    const int lunchStart = parseClockTime(std::string_view(params.lunchStart));
+    const int start = params.workStart.minutes();
+    const int end = params.workEnd.minutes();
+    const int lunchStart = params.lunchStart.minutes();
     const int sinceStart = minuteOfDay - start;
     const bool lunchApplies = params.hasLunch && lunchStart >= start;
     const int lunchOffset = lunchApplies ? lunchStart - start : noLunchOffset;

@@ -33,6 +33,13 @@ bool wasRepaired(const Json& stored, const SalaryParams& repaired) {
     return false;
 }
 
+// The one write of a validated record: overtime paid at a fixed hourly amount of 0 is stored off.
+Result<SalaryParams> storeParams(LocalStore& store, SalaryParams params) {
+    params.isOvertime = params.isOvertime && (params.overtimeType != OvertimeType::hour || params.overtimeHourly > 0);
+    TRY(store.set(storageKeys.salaryParams, toJson(params)));
+    return params;
+}
+
 std::optional<WorkLogEntry> entryOf(const Json& log, const std::string& day) {
     const auto found = log.find(day);
     if (found == log.end() || found->is_null()) return std::nullopt;
@@ -65,17 +72,11 @@ SalaryParams SalaryStore::getParams() {
 
 Result<SalaryParams> SalaryStore::saveParams(const SalaryParams& params) {
     if (auto message = validateParams(params)) return failure(ErrorCode::invalidArgument, *message);
-    SalaryParams stored = params;
-    stored.isOvertime = params.isOvertime && (params.overtimeType != OvertimeType::hour || params.overtimeHourly > 0);
-    TRY(m_store.set(storageKeys.salaryParams, toJson(stored)));
-    return stored;
+    return storeParams(m_store, params);
 }
 
 Result<SalaryParams> SalaryStore::saveParams(const Json& record) {
-    if (auto message = validateParams(record)) return failure(ErrorCode::invalidArgument, *message);
-    auto params = paramsFromJson(record);
-    if (!params) return failure(ErrorCode::invalidArgument, {});
-    return saveParams(*params);
+    return storeParams(m_store, TRY(parseParams(record)));
 }
 
 Result<SalaryParams> SalaryStore::resetParams() {

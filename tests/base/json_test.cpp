@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace wt {
 namespace {
@@ -89,10 +91,69 @@ TEST(Json, RoundTripsAndReadsNumbersAsDoubles) {
 }
 
 TEST(Json, RefusesWhatIsNotJson) {
-    for (const char* text : {"", "{", "[1,]", "NaN", "{'a':1}", "\"\\ud800\"", "1 2", "\xff"}) {
+    for (const char* text : {"", "{", "[1,]", "NaN", "{'a':1}", "1 2", "\xff", "1e400x", "[01e400]", "-", "[1e]",
+                             "\"\\ud800", "\"\\ud80\"", "\"\\ud800\\u\""}) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(parseJson(text));
     }
+}
+
+TEST(Json, ReadsNumbersBeyondADoubleAsInfinity) {
+    const double infinity = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* name;
+        std::string text;
+        std::vector<double> numbers;
+    } cases[] = {
+        {"positive", "[1e400]", {infinity}},
+        {"negative", "[-1e400]", {-infinity}},
+        {"capital exponent", "[1E+309]", {infinity}},
+        {"309 digits", "[" + std::string(309, '9') + "]", {infinity}},
+        {"beside finite numbers, in place", "[1,-1e400,2.5,1e999,0,1e308]", {1, -infinity, 2.5, infinity, 0, 1e308}},
+        {"underflow is zero", "[1e-400]", {0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto value = parseJson(c.text);
+        ASSERT_TRUE(value);
+        ASSERT_EQ(value->size(), c.numbers.size());
+        for (std::size_t i = 0; i < c.numbers.size(); ++i) {
+            EXPECT_TRUE((*value)[i].is_number_float());
+            EXPECT_EQ((*value)[i].get<double>(), c.numbers[i]) << i;
+        }
+    }
+    // Members keep their places; JSON.stringify writes the infinite ones as null.
+    const auto record = parseJson(R"({"a":1e400,"b":{"c":[-1e400,"1e400"]},"d":7})");
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->at("a").get<double>(), infinity);
+    EXPECT_EQ(toJsonText(*record), R"({"a":null,"b":{"c":[null,"1e400"]},"d":7})");
+}
+
+TEST(Json, ReadsLoneSurrogateEscapesAsReplacementCharacter) {
+    const struct {
+        const char* name;
+        const char* text;
+        const char* read;
+    } cases[] = {
+        {"lone high", R"("\ud800")", "\xEF\xBF\xBD"},
+        {"lone low, capital digits", R"("\uDFFF")", "\xEF\xBF\xBD"},
+        {"high before text", R"("a\ud83dz")", "a\xEF\xBF\xBDz"},
+        {"two highs", R"("\ud83d\ud83d")", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"pair stays a pair", R"("\ud83d\ude00")", "\xF0\x9F\x98\x80"},
+        {"low then pair", R"("\ude00\ud83d\ude00")", "\xEF\xBF\xBD\xF0\x9F\x98\x80"},
+        {"escaped backslash is no escape", R"("\\ud800")", "\\ud800"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto value = parseJson(c.text);
+        ASSERT_TRUE(value);
+        EXPECT_EQ(value->get<std::string>(), c.read);
+        EXPECT_EQ(toJsonText(*parseJson(toJsonText(*value))), toJsonText(*value));
+    }
+    const auto record = parseJson(R"({"\ud800":"\udc00x","n":1e400})");
+    ASSERT_TRUE(record);
+    EXPECT_EQ(toJsonText(*record), "{\"\xEF\xBF\xBD\":\"\xEF\xBF\xBDx\",\"n\":null}");
+    EXPECT_EQ(utf16Length(record->at("\xEF\xBF\xBD").get<std::string>()), 2u);
 }
 
 TEST(Json, RefusesNestingThatCouldOverflowTheStack) {

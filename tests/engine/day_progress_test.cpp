@@ -274,9 +274,9 @@ TEST(EvaluateDay, SlackingOffFreezesTheDay) {
     const auto amountAt = [&](std::int64_t instant, std::int64_t start) {
         return liveDayProgress(params, instant, start).earnedAmount;
     };
-    EXPECT_EQ(asOfInstant(at(workingDay, 11, 0), at(workingDay, 10, 0)), at(workingDay, 10, 0));
-    EXPECT_EQ(asOfInstant(at(workingDay, 11, 0), at({2026, 1, 7}, 10, 0)), at(workingDay, 11, 0));
-    EXPECT_EQ(asOfInstant(at(workingDay, 11, 0), 0), at(workingDay, 11, 0));
+    EXPECT_EQ(asOfInstant(at(workingDay, 11, 0), at(workingDay, 10, 0)).instantMs, at(workingDay, 10, 0));
+    EXPECT_EQ(asOfInstant(at(workingDay, 11, 0), at({2026, 1, 7}, 10, 0)).instantMs, at(workingDay, 11, 0));
+    EXPECT_EQ(asOfInstant(at(workingDay, 11, 0), 0).instantMs, at(workingDay, 11, 0));
 
     EXPECT_DOUBLE_EQ(amountAt(at(workingDay, 11, 0), at(workingDay, 10, 0)), 62.5);
     EXPECT_DOUBLE_EQ(amountAt(at(workingDay, 11, 0), at({2026, 1, 7}, 10, 0)), 125);

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
+#include <optional>
 #include <string>
 
 namespace wt {
@@ -62,7 +65,7 @@ TEST(SalaryParams, JsonRoundTripKeepsUnknownItemMembersInPlace) {
     Json stored = toJson(defaultParams());
     stored["extraIncome"] = Json::array({Json{{"note", "奖金"}, {"id", "1"}, {"tag", {1, 2}}, {"amount", 5}, {"date", "2026-01-02"}}});
     stored["restDates"] = Json::array({"2026-01-09", "2026-01-09"});
-    const auto params = paramsFromJson(stored);
+    const auto params = parseParams(stored);
     ASSERT_TRUE(params);
     EXPECT_EQ(toJsonText(toJson(*params)), toJsonText(stored));
     ASSERT_TRUE(params->restDates);
@@ -74,8 +77,6 @@ TEST(SalaryParams, JsonRoundTripKeepsUnknownItemMembersInPlace) {
     changed.extraIncome.assign(items);
     EXPECT_EQ(toJsonText(toJson(changed).at("extraIncome")),
               R"([{"note":"奖金","id":"1","tag":[1,2],"amount":7,"date":"2026-01-02"}])");
-
-    EXPECT_EQ(paramsFromJson(Json::array()), std::nullopt);
 }
 
 TEST(SalaryParams, ListIndexesAnswerLikeTheLists) {
@@ -166,6 +167,113 @@ TEST(ValidateParams, FirstFailingRuleGivesTheMessage) {
         Json params = toJson(defaultParams());
         c.change(params);
         EXPECT_EQ(validateParams(params), c.message);
+    }
+}
+
+TEST(ParseParams, ReadsAValidRecordOnceAndRefusesWithTheMessage) {
+    Json stored = toJson(defaultParams());
+    stored["salaryType"] = "hourly";
+    stored["hourlySalary"] = 30;
+    stored["workEnd"] = "17:30";
+    stored["payDay"] = 31;
+    stored["gender"] = "女";
+    stored["unknown"] = true;
+    const Result<SalaryParams> parsed = parseParams(stored);
+    ASSERT_TRUE(parsed);
+    SalaryParams expected = defaultParams();
+    expected.salaryType = SalaryType::hourly;
+    expected.hourlySalary = 30;
+    expected.workEnd = "17:30";
+    expected.payDay = 31;
+    expected.gender = Gender::female;
+    EXPECT_EQ(*parsed, expected);
+    EXPECT_EQ(parsed->workEnd.minutes(), 17 * 60 + 30);
+
+    const struct {
+        const char* name;
+        Json value;
+        std::string message;
+    } refused[] = {
+        {"a list", Json::array(), choicesMessage},
+        {"a late end beside a bad pay day",
+         [] {
+             Json p = toJson(defaultParams());
+             p["workEnd"] = "08:00";
+             p["payDay"] = 0;
+             return p;
+         }(),
+         workEndMessage},
+        {"a salary beyond a double",
+         [] {
+             Json p = toJson(defaultParams());
+             p["monthlySalary"] = *parseJson("1e400");
+             return p;
+         }(),
+         amountsMessage},
+        {"an extra income item without a note",
+         [] {
+             Json p = toJson(defaultParams());
+             p["extraIncome"] = Json::array({Json{{"id", "1"}, {"amount", 1}, {"date", "2026-01-01"}}});
+             return p;
+         }(),
+         extraIncomeMessage},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        const Result<SalaryParams> result = parseParams(c.value);
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error().code, ErrorCode::invalidArgument);
+        EXPECT_EQ(result.error().message, c.message);
+    }
+}
+
+TEST(ValidateParams, TypedRecordAnswersAsItsStoredForm) {
+    const struct {
+        const char* name;
+        std::function<void(SalaryParams&)> change;
+        std::optional<std::string> message;
+    } cases[] = {
+        {"defaults", [](SalaryParams&) {}, std::nullopt},
+        {"choice outside its set", [](SalaryParams& p) { p.gender = static_cast<Gender>(7); }, choicesMessage},
+        {"negative salary", [](SalaryParams& p) { p.monthlySalary = -1; }, amountsMessage},
+        {"NaN multiplier", [](SalaryParams& p) { p.weekendOvertimeRate = std::nan(""); }, amountsMessage},
+        {"infinite cap", [](SalaryParams& p) { p.overtimeHours = std::numeric_limits<double>::infinity(); },
+         amountsMessage},
+        {"one-digit hour", [](SalaryParams& p) { p.workStart = "9:00"; }, timesMessage},
+        {"end equals start", [](SalaryParams& p) { p.workEnd = "09:00"; }, workEndMessage},
+        {"lunch reversed", [](SalaryParams& p) { p.lunchEnd = "11:00"; }, lunchEndMessage},
+        {"lunch reversed without lunch",
+         [](SalaryParams& p) {
+             p.hasLunch = false;
+             p.lunchEnd = "11:00";
+         },
+         std::nullopt},
+        {"payDay 0", [](SalaryParams& p) { p.payDay = 0; }, payDayMessage},
+        {"payDay 32", [](SalaryParams& p) { p.payDay = 32; }, payDayMessage},
+        {"joinDate 2025-02-30", [](SalaryParams& p) { p.joinDate = "2025-02-30"; }, joinDateMessage},
+        {"bad rest date", [](SalaryParams& p) { p.restDates = RestDates({"2026-01-01", "2026-1-02"}); },
+         restDatesMessage},
+        {"3661 rest dates",
+         [](SalaryParams& p) { p.restDates = RestDates(dateList(3661).get<std::vector<std::string>>()); },
+         restDatesMessage},
+        {"3660 rest dates",
+         [](SalaryParams& p) { p.restDates = RestDates(dateList(3660).get<std::vector<std::string>>()); },
+         std::nullopt},
+        {"item with a note too long",
+         [](SalaryParams& p) {
+             p.extraIncome.assign({extraIncomeItemFromJson(item("1", 1, "2026-01-01", std::string(1001, 'x')))});
+         },
+         extraIncomeMessage},
+        {"item with a bad date",
+         [](SalaryParams& p) { p.extraIncome.assign({extraIncomeItemFromJson(item("1", 1, "2026-02-30"))}); },
+         extraIncomeMessage},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SalaryParams params = defaultParams();
+        c.change(params);
+        EXPECT_EQ(validateParams(params), c.message);
+        EXPECT_EQ(validateParams(toJson(params)), c.message);
     }
 }
 
@@ -283,6 +391,56 @@ TEST(NormalizeParams, RepairsFieldByField) {
         SalaryParams expected = defaultParams();
         c.expected(expected);
         const SalaryParams normalized = normalizeParams(c.stored);
+        EXPECT_EQ(toJsonText(toJson(normalized)), toJsonText(toJson(expected)));
+        EXPECT_EQ(validateParams(normalized), std::nullopt);
+    }
+}
+
+TEST(NormalizeParams, StoredTextWithOneValueOnlyJavaScriptReadsLosesOnlyThatField) {
+    // The good fields around the one bad value, as the store reads them.
+    const std::string good = R"("salaryType":"hourly","hourlySalary":30,"workStart":"08:00","gender":"女")";
+    const auto withGood = [](SalaryParams& p) {
+        p.salaryType = SalaryType::hourly;
+        p.hourlySalary = 30;
+        p.workStart = "08:00";
+        p.gender = Gender::female;
+    };
+    const struct {
+        const char* name;
+        std::string stored;
+        std::function<void(SalaryParams&)> expected;
+    } cases[] = {
+        {"salary beyond a double", R"({"monthlySalary":1e400,)" + good + "}", withGood},
+        {"negative multiplier beyond a double", R"({"weekdayOvertimeRate":-1e400,)" + good + "}", withGood},
+        {"pay day beyond a double", "{" + good + R"(,"payDay":1e999})", withGood},
+        {"lone surrogate as gender", R"({"salaryType":"hourly","hourlySalary":30,"workStart":"08:00","gender":"\ud800"})",
+         [](SalaryParams& p) {
+             p.salaryType = SalaryType::hourly;
+             p.hourlySalary = 30;
+             p.workStart = "08:00";
+         }},
+        {"lone surrogate as join date", R"({"joinDate":"2025-01-0\udc01",)" + good + "}", withGood},
+        {"lone surrogate in an extra income note",
+         "{" + good + R"(,"extraIncome":[{"id":"1","amount":5,"date":"2026-01-02","note":"\ud83d"}]})",
+         [&withGood](SalaryParams& p) {
+             withGood(p);
+             p.extraIncome.assign({extraIncomeItemFromJson(item("1", 5, "2026-01-02", "\xEF\xBF\xBD"))});
+         }},
+        {"extra income item with an amount beyond a double",
+         "{" + good + R"(,"extraIncome":[{"id":"1","amount":1e400,"date":"2026-01-02","note":""},)" +
+             R"({"id":"2","amount":2,"date":"2026-01-03","note":""}]})",
+         [&withGood](SalaryParams& p) {
+             withGood(p);
+             p.extraIncome.assign({extraIncomeItemFromJson(item("2", 2, "2026-01-03", ""))});
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<Json> stored = parseJson(c.stored);
+        ASSERT_TRUE(stored);
+        SalaryParams expected = defaultParams();
+        c.expected(expected);
+        const SalaryParams normalized = normalizeParams(*stored);
         EXPECT_EQ(toJsonText(toJson(normalized)), toJsonText(toJson(expected)));
         EXPECT_EQ(validateParams(normalized), std::nullopt);
     }
