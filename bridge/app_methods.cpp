@@ -1,5 +1,7 @@
 #include "bridge/app_methods.hpp"
 
+#include "wagetick/build_info.hpp"
+
 #include <string_view>
 
 namespace wt {
@@ -29,7 +31,7 @@ std::string_view keyOf(SaveOutcome outcome) {
 } // namespace
 
 void addAppMethods(Dispatcher& dispatcher, NativeServices& services) {
-    dispatcher.addSync("app.version", [](const Json&) -> RpcResult { return Json(kAppVersion); });
+    dispatcher.addSync("app.version", [](const Json&) -> RpcResult { return Json(std::string(buildInfo::version)); });
 
     dispatcher.addSync("dialog.message", [&services](const Json& params) -> RpcResult {
         services.message(textMember(params, "text"));

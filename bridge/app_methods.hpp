@@ -6,8 +6,6 @@
 
 namespace wt {
 
-inline constexpr const char* kAppVersion = "0.1.11";
-
 // app.version; dialog.message {text}; dialog.confirm {text} -> bool;
 // dialog.saveText {title, defaultName, filterName, extension, text} -> "saved" | "cancelled" | "download".
 // `services` must outlive the dispatcher.

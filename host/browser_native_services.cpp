@@ -39,8 +39,7 @@ asio::awaitable<bool> BrowserNativeServices::confirm(std::string text) {
     co_return ok;
 }
 
-asio::awaitable<Result<SaveOutcome, CodedError<NativeServiceError>>> BrowserNativeServices::saveTextFile(
-    SaveFileRequest request) {
+asio::awaitable<Result<SaveOutcome>> BrowserNativeServices::saveTextFile(SaveFileRequest request) {
     const char* type = request.extension == "json" ? "application/json" : "text/plain;charset=utf-8";
     m_server.push("download", Json{{"name", request.defaultName}, {"type", type}, {"text", request.text}});
     co_return SaveOutcome::download;

@@ -2,10 +2,9 @@
 
 #include "bridge/rpc.hpp"
 #include "host/stored_files.hpp"
+#include "host/task_group.hpp"
 
 #include <boost/asio/as_tuple.hpp>
-#include <boost/asio/co_spawn.hpp>
-#include <boost/asio/detached.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
@@ -28,9 +27,9 @@ using asio::ip::tcp;
 
 namespace {
 
-constexpr std::size_t kBodyLimit = 4 * 1024 * 1024;
-constexpr auto kHeartbeat = std::chrono::seconds(15);
-constexpr std::string_view kSecretHeader = "X-Wagetick-Secret";
+constexpr std::size_t bodyLimit = 4 * 1024 * 1024;
+constexpr auto heartbeatInterval = std::chrono::seconds(15);
+constexpr std::string_view secretHeader = "X-Wagetick-Secret";
 
 bool sameSecret(std::string_view given, std::string_view secret) {
     if (given.size() != secret.size() || secret.empty()) return false;
@@ -64,7 +63,7 @@ struct EventClient {
 
 struct BrowserServer::Impl : std::enable_shared_from_this<Impl> {
     Impl(asio::io_context& c, Dispatcher& d, BrowserServerOptions o)
-        : context(c), dispatcher(d), options(std::move(o)), acceptor(c) {}
+        : context(c), dispatcher(d), options(std::move(o)), acceptor(c), tasks(c.get_executor()) {}
 
     asio::io_context& context;
     Dispatcher& dispatcher;
@@ -72,6 +71,8 @@ struct BrowserServer::Impl : std::enable_shared_from_this<Impl> {
     tcp::acceptor acceptor;
     std::uint16_t port = 0;
     std::list<std::shared_ptr<EventClient>> clients;
+    // The accept loop and every connection; stopping cancels them and waits for them.
+    TaskGroup tasks;
     bool stopped = false;
 
     bool hostAllowed(std::string_view host) const {
@@ -91,7 +92,7 @@ struct BrowserServer::Impl : std::enable_shared_from_this<Impl> {
                 if (error == asio::error::operation_aborted) co_return;
                 continue;
             }
-            asio::co_spawn(context, serve(std::move(socket)), asio::detached);
+            tasks.spawn(serve(std::move(socket)));
         }
     }
 
@@ -110,8 +111,8 @@ struct BrowserServer::Impl : std::enable_shared_from_this<Impl> {
         if (path == "/") path = "/index.html";
         auto bytes = readStoredFile(path);
         if (!bytes) {
-            return plain(bytes.error().code == StoredFileError::NotFound ? http::status::not_found
-                                                                          : http::status::internal_server_error,
+            return plain(bytes.error().code == ErrorCode::notFound ? http::status::not_found
+                                                                    : http::status::internal_server_error,
                          bytes.error().message, request.version());
         }
         http::response<http::string_body> response{http::status::ok, request.version()};
@@ -133,7 +134,7 @@ struct BrowserServer::Impl : std::enable_shared_from_this<Impl> {
         boost::beast::flat_buffer buffer;
         for (;;) {
             http::request_parser<http::string_body> parser;
-            parser.body_limit(kBodyLimit);
+            parser.body_limit(bodyLimit);
             auto [readError, _] = co_await http::async_read(socket, buffer, parser, asio::as_tuple(asio::use_awaitable));
             if (readError) {
                 if (readError == http::error::body_limit) {
@@ -157,7 +158,7 @@ struct BrowserServer::Impl : std::enable_shared_from_this<Impl> {
                 if (request.method() != http::verb::post) {
                     response = plain(http::status::method_not_allowed, "use POST", version);
                     response.set(http::field::allow, "POST");
-                } else if (!sameSecret(request[kSecretHeader], options.secret)) {
+                } else if (!sameSecret(request[secretHeader], options.secret)) {
                     response = plain(http::status::forbidden, "missing or wrong secret", version);
                 } else {
                     std::string answer = co_await dispatcher.handle(std::move(request.body()));
@@ -205,7 +206,7 @@ struct BrowserServer::Impl : std::enable_shared_from_this<Impl> {
         while (!stopped) {
             std::string out;
             if (client->queue.empty()) {
-                client->wake.expires_after(kHeartbeat);
+                client->wake.expires_after(heartbeatInterval);
                 auto [waitError] = co_await client->wake.async_wait(asio::as_tuple(asio::use_awaitable));
                 if (stopped) co_return;
                 if (!waitError && client->queue.empty()) out = ": keep-alive\n\n";
@@ -228,10 +229,10 @@ BrowserServer::~BrowserServer() {
     m_impl->stopped = true;
     boost::system::error_code ignored;
     m_impl->acceptor.close(ignored);
-    for (auto& client : m_impl->clients) client->wake.cancel();
+    m_impl->tasks.cancel();
 }
 
-Result<std::uint16_t, CodedError<BrowserServerError>> BrowserServer::start() {
+Result<std::uint16_t> BrowserServer::start() {
     boost::system::error_code error;
     tcp::endpoint endpoint(asio::ip::make_address_v4("127.0.0.1"), m_impl->options.port);
     m_impl->acceptor.open(endpoint.protocol(), error);
@@ -239,16 +240,24 @@ Result<std::uint16_t, CodedError<BrowserServerError>> BrowserServer::start() {
     if (!error) m_impl->acceptor.bind(endpoint, error);
     if (!error) m_impl->acceptor.listen(asio::socket_base::max_listen_connections, error);
     if (error) {
-        return Unexpected{CodedError<BrowserServerError>{
-            BrowserServerError::cannotListen,
-            "cannot listen on 127.0.0.1:" + std::to_string(m_impl->options.port) + ": " + error.message()}};
+        return failure(ErrorCode::unavailable,
+                       "cannot listen on 127.0.0.1:" + std::to_string(m_impl->options.port) + ": " + error.message());
     }
     m_impl->port = m_impl->acceptor.local_endpoint().port();
-    asio::co_spawn(m_impl->context, m_impl->acceptLoop(), [](std::exception_ptr failure) {
-        if (failure) std::rethrow_exception(failure);
-    });
+    m_impl->tasks.spawn(m_impl->acceptLoop());
     return m_impl->port;
 }
+
+asio::awaitable<void> BrowserServer::stop() {
+    auto impl = m_impl;
+    impl->stopped = true;
+    boost::system::error_code ignored;
+    impl->acceptor.close(ignored);
+    impl->tasks.cancel();
+    co_await impl->tasks.join();
+}
+
+std::size_t BrowserServer::runningTasks() const { return m_impl->tasks.size(); }
 
 std::string BrowserServer::pageUrl() const {
     return "http://127.0.0.1:" + std::to_string(m_impl->port) + "/?s=" + m_impl->options.secret;
@@ -272,11 +281,11 @@ std::string makeSecret() {
         if (got < 0) throw std::runtime_error("no random source for the secret");
         filled += static_cast<std::size_t>(got);
     }
-    static constexpr char kHex[] = "0123456789abcdef";
+    static constexpr char hexDigits[] = "0123456789abcdef";
     std::string secret;
     for (unsigned char b : bytes) {
-        secret += kHex[b >> 4];
-        secret += kHex[b & 15];
+        secret += hexDigits[b >> 4];
+        secret += hexDigits[b & 15];
     }
     return secret;
 }

@@ -7,13 +7,11 @@ namespace wt {
 
 namespace {
 
-Unexpected<CodedError<CommandLineError>> invalid(std::string message) {
-    return Unexpected{CodedError<CommandLineError>{CommandLineError::invalid, std::move(message)}};
-}
+Unexpected<Error> invalid(std::string message) { return failure(ErrorCode::invalidArgument, std::move(message)); }
 
 } // namespace
 
-Result<CommandLine, CodedError<CommandLineError>> parseCommandLine(std::span<const char* const> args) {
+Result<CommandLine> parseCommandLine(std::span<const char* const> args) {
     CommandLine line;
     bool portGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {

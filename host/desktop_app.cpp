@@ -9,22 +9,18 @@
 #include "host/renderer_choice.hpp"
 #include "host/startup_config.hpp"
 #include "host/stored_file_scheme.hpp"
+#include "wagetick/build_info.hpp"
 
 #include <glib-unix.h>
 
 #include <iostream>
 #include <memory>
-#include <string_view>
-
-#ifndef WAGETICK_SERVICE_ORIGIN
-#error "WAGETICK_SERVICE_ORIGIN comes from the build settings"
-#endif
 
 namespace wt {
 
 namespace {
 
-constexpr const char* kIconResourcePath = "/com/wagetick/app/icons";
+constexpr const char* iconResourcePath = "/com/wagetick/app/icons";
 
 struct Desktop {
     GObjectPtr<GtkApplication> app;
@@ -39,21 +35,14 @@ struct Desktop {
     std::string failure; // why the application could not be built
 };
 
-// Called once the window exists; looks the `main` window up and changes nothing.
-void setupHook(GtkApplication* app) {
-    for (GList* it = gtk_application_get_windows(app); it; it = it->next) {
-        if (std::string_view(gtk_widget_get_name(GTK_WIDGET(it->data))) == identity::kWindowLabel) return;
-    }
-}
-
 void activate(GtkApplication* app, gpointer data) {
     auto* desktop = static_cast<Desktop*>(data);
     if (desktop->window) {
         gtk_window_present(desktop->window->window());
         return;
     }
-    gtk_icon_theme_add_resource_path(gtk_icon_theme_get_for_display(gdk_display_get_default()), kIconResourcePath);
-    gtk_window_set_default_icon_name(identity::kIdentifier.data());
+    gtk_icon_theme_add_resource_path(gtk_icon_theme_get_for_display(gdk_display_get_default()), iconResourcePath);
+    gtk_window_set_default_icon_name(identity::identifier.data());
 
     desktop->window = std::make_unique<DesktopWindow>(app, desktop->config, desktop->core.context(), desktop->dispatcher);
     desktop->services.setParent(desktop->window->window());
@@ -67,7 +56,6 @@ void activate(GtkApplication* app, gpointer data) {
         g_application_quit(G_APPLICATION(app));
         return;
     }
-    setupHook(app);
     desktop->window->load();
     gtk_window_present(desktop->window->window());
 }
@@ -80,19 +68,19 @@ gboolean quitOnSignal(gpointer app) {
 } // namespace
 
 int runDesktop() {
-    auto config = buildOnConfigThread([] { return buildHostConfig(WAGETICK_SERVICE_ORIGIN); });
+    auto config = buildOnConfigThread([] { return buildHostConfig(buildInfo::serviceOrigin); });
     if (!config) {
         std::cerr << config.error().message << "\n";
-        return kStartupFailureStatus;
+        return startupFailureStatus;
     }
     chooseRenderer();
     if (!gtk_init_check()) {
         std::cerr << "error while running Wagetick desktop app: cannot open a display\n";
-        return kStartupFailureStatus;
+        return startupFailureStatus;
     }
 
     auto desktop = std::make_unique<Desktop>();
-    desktop->app = adoptRef(gtk_application_new(identity::kIdentifier.data(), G_APPLICATION_NON_UNIQUE));
+    desktop->app = adoptRef(gtk_application_new(identity::identifier.data(), G_APPLICATION_NON_UNIQUE));
     desktop->config = std::move(config.value());
     registerStoredFileScheme(webkit_web_context_get_default(), desktop->config.contentPolicy);
     SignalConnection activation(desktop->app.get(),
@@ -109,11 +97,11 @@ int runDesktop() {
     desktop->window.reset();
     if (!desktop->failure.empty()) {
         std::cerr << "error while running Wagetick desktop app: " << desktop->failure << "\n";
-        return kStartupFailureStatus;
+        return startupFailureStatus;
     }
     if (status != 0) {
         std::cerr << "error while running Wagetick desktop app: the event loop ended with status " << status << "\n";
-        return kStartupFailureStatus;
+        return startupFailureStatus;
     }
     return 0;
 }

@@ -20,7 +20,7 @@ gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPoli
     WebKitNavigationAction* action =
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && uri && std::string_view(uri).starts_with(kAppOriginPrefix)) {
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && uri && std::string_view(uri).starts_with(appOriginPrefix)) {
         webkit_policy_decision_use(decision);
     } else {
         webkit_policy_decision_ignore(decision);
@@ -34,11 +34,11 @@ DesktopWindow::DesktopWindow(GtkApplication* app, const HostConfig& config, boos
                              Dispatcher& dispatcher) {
     // The window is owned by GTK's list of toplevels; our reference keeps it valid until we drop it.
     m_window = retainRef(GTK_WINDOW(gtk_application_window_new(app)));
-    gtk_window_set_title(m_window.get(), identity::kWindowTitle.data());
-    gtk_window_set_default_size(m_window.get(), identity::kWindowWidth, identity::kWindowHeight);
-    gtk_widget_set_size_request(GTK_WIDGET(m_window.get()), identity::kWindowMinWidth, identity::kWindowMinHeight);
+    gtk_window_set_title(m_window.get(), identity::windowTitle.data());
+    gtk_window_set_default_size(m_window.get(), identity::windowWidth, identity::windowHeight);
+    gtk_widget_set_size_request(GTK_WIDGET(m_window.get()), identity::windowMinWidth, identity::windowMinHeight);
     gtk_window_set_resizable(m_window.get(), TRUE);
-    gtk_widget_set_name(GTK_WIDGET(m_window.get()), identity::kWindowLabel.data());
+    gtk_widget_set_name(GTK_WIDGET(m_window.get()), identity::windowLabel.data());
 
     // Ephemeral: the interface's data lives in the core's store, the web view keeps no files.
     auto session = adoptRef(webkit_network_session_new_ephemeral());
@@ -63,7 +63,7 @@ DesktopWindow::DesktopWindow(GtkApplication* app, const HostConfig& config, boos
     gtk_window_set_child(m_window.get(), GTK_WIDGET(m_view.get()));
 }
 
-void DesktopWindow::load() { webkit_web_view_load_uri(m_view.get(), kEntryUri); }
+void DesktopWindow::load() { webkit_web_view_load_uri(m_view.get(), entryUri); }
 
 DesktopWindow::~DesktopWindow() {
     m_policy.disconnect();

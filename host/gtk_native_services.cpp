@@ -17,7 +17,7 @@ namespace asio = boost::asio;
 
 namespace {
 
-using SaveResult = Result<SaveOutcome, CodedError<NativeServiceError>>;
+using SaveResult = Result<SaveOutcome>;
 
 // Runs `start` on the GTK main thread and resumes the awaiting coroutine on the core thread with
 // the value `start`'s callback is given.
@@ -39,7 +39,7 @@ void showMessageBox(GtkWindow* parent, const std::string& text, GtkButtonsType b
     GtkWidget* dialog = gtk_message_dialog_new(parent, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
                                                buttons == GTK_BUTTONS_OK ? GTK_MESSAGE_INFO : GTK_MESSAGE_QUESTION,
                                                buttons, "%s", text.c_str());
-    gtk_window_set_title(GTK_WINDOW(dialog), identity::kProductName.data());
+    gtk_window_set_title(GTK_WINDOW(dialog), identity::productName.data());
     auto* callback = new std::function<void(bool)>(std::move(done));
     g_signal_connect_data(
         dialog, "response", G_CALLBACK(+[](GtkDialog* self, int response, gpointer data) {
@@ -51,6 +51,25 @@ void showMessageBox(GtkWindow* parent, const std::string& text, GtkButtonsType b
         callback, [](gpointer data, GClosure*) { delete static_cast<std::function<void(bool)>*>(data); },
         GConnectFlags(0));
     gtk_window_present(GTK_WINDOW(dialog));
+}
+
+// The program's code for a failed write, from GIO's: the one place the save dialog's failures are
+// sorted.
+ErrorCode errorCodeOfWrite(const GError* error) {
+    if (!error || error->domain != G_IO_ERROR) return ErrorCode::unavailable;
+    switch (error->code) {
+    case G_IO_ERROR_PERMISSION_DENIED:
+    case G_IO_ERROR_READ_ONLY:
+        return ErrorCode::permissionDenied;
+    case G_IO_ERROR_NO_SPACE:
+        return ErrorCode::resourceExhausted;
+    case G_IO_ERROR_INVALID_FILENAME:
+    case G_IO_ERROR_FILENAME_TOO_LONG:
+    case G_IO_ERROR_IS_DIRECTORY:
+        return ErrorCode::invalidArgument;
+    default:
+        return ErrorCode::unavailable;
+    }
 }
 
 struct SaveJob {
@@ -68,16 +87,17 @@ void onSaveResponse(GtkNativeDialog* dialog, int response, gpointer data) {
     // Only the file the user has just chosen is ever written.
     auto file = adoptRef(gtk_file_chooser_get_file(GTK_FILE_CHOOSER(dialog)));
     if (!file) {
-        job->done(Unexpected{CodedError<NativeServiceError>{NativeServiceError::failed, "no file was chosen"}});
+        job->done(failure(ErrorCode::internal, "no file was chosen"));
         return;
     }
     GError* error = nullptr;
     const auto& text = job->request.text;
     if (!g_file_replace_contents(file.get(), text.data(), text.size(), nullptr, FALSE, G_FILE_CREATE_REPLACE_DESTINATION,
                                  nullptr, nullptr, &error)) {
+        const ErrorCode code = errorCodeOfWrite(error);
         std::string message = error ? error->message : "write failed";
         g_clear_error(&error);
-        job->done(Unexpected{CodedError<NativeServiceError>{NativeServiceError::failed, message}});
+        job->done(failure(code, std::move(message)));
         return;
     }
     job->done(SaveOutcome::saved);

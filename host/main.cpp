@@ -2,6 +2,7 @@
 #include "host/browser_mode.hpp"
 #include "host/command_line.hpp"
 #include "host/desktop_app.hpp"
+#include "wagetick/build_info.hpp"
 
 #include <iostream>
 #include <span>
@@ -17,7 +18,7 @@ int main(int argc, char** argv) {
         std::cout << wt::usageText();
         return 0;
     case wt::CommandLine::Mode::version:
-        std::cout << wt::identity::kPackageName << " " << wt::identity::kVersion << "\n";
+        std::cout << wt::identity::packageName << " " << wt::buildInfo::version << "\n";
         return 0;
     case wt::CommandLine::Mode::serve:
         return wt::runBrowserMode(*line);

@@ -17,7 +17,7 @@ namespace asio = boost::asio;
 
 namespace {
 
-constexpr const char* kHandlerName = "wagetick";
+constexpr const char* handlerName = "wagetick";
 
 struct PendingReply {
     PendingReply(WebKitScriptMessageReply* r, GObjectPtr<JSCContext> c) : reply(r), context(std::move(c)) {}
@@ -43,7 +43,7 @@ struct PendingReply {
 ScriptChannel::ScriptChannel(WebKitWebView* view, asio::io_context& core, Dispatcher& dispatcher)
     : m_view(retainRef(view)), m_core(core), m_dispatcher(dispatcher) {
     WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
-    webkit_user_content_manager_register_script_message_handler_with_reply(manager, kHandlerName, nullptr);
+    webkit_user_content_manager_register_script_message_handler_with_reply(manager, handlerName, nullptr);
     m_messages = SignalConnection(
         manager, g_signal_connect(manager, "script-message-with-reply-received::wagetick", G_CALLBACK(onMessage), this));
 }
@@ -52,7 +52,7 @@ ScriptChannel::~ScriptChannel() {
     *m_alive = false;
     m_messages.disconnect();
     webkit_user_content_manager_unregister_script_message_handler(webkit_web_view_get_user_content_manager(m_view.get()),
-                                                                  kHandlerName, nullptr);
+                                                                  handlerName, nullptr);
 }
 
 gboolean ScriptChannel::onMessage(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
@@ -62,7 +62,7 @@ gboolean ScriptChannel::onMessage(WebKitUserContentManager*, JSCValue* value, We
                                                   retainRef(jsc_value_get_context(value)));
     // Only the stored interface may reach the core; a page from anywhere else gets a refusal.
     const char* uri = webkit_web_view_get_uri(self->m_view.get());
-    if (!uri || !std::string_view(uri).starts_with(kAppOriginPrefix)) {
+    if (!uri || !std::string_view(uri).starts_with(appOriginPrefix)) {
         pending->answer(rpcAnswerText(nullptr, rpcFailure(RpcCode::refused, "refused")));
         return TRUE;
     }

@@ -38,7 +38,7 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
     if (path.empty() || path == "/") path = "/index.html";
     auto bytes = readStoredFile(path);
     if (!bytes) {
-        const bool missing = bytes.error().code == StoredFileError::NotFound;
+        const bool missing = bytes.error().code == ErrorCode::notFound;
         respond(request, missing ? 404 : 500, missing ? "not found" : bytes.error().message, "text/plain; charset=utf-8",
                 nullptr);
         return;
@@ -52,9 +52,9 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
 void registerStoredFileScheme(WebKitWebContext* context, std::string contentPolicy) {
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
     // Secure and CORS-enabled, so the page's module scripts and 'self' work as on https.
-    webkit_security_manager_register_uri_scheme_as_secure(security, kSchemeName);
-    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kSchemeName);
-    webkit_web_context_register_uri_scheme(context, kSchemeName, serve, new std::string(std::move(contentPolicy)),
+    webkit_security_manager_register_uri_scheme_as_secure(security, schemeName);
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, schemeName);
+    webkit_web_context_register_uri_scheme(context, schemeName, serve, new std::string(std::move(contentPolicy)),
                                            [](gpointer p) { delete static_cast<std::string*>(p); });
 }
 

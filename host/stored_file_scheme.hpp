@@ -8,9 +8,9 @@
 
 namespace wt {
 
-inline constexpr const char* kSchemeName = "wagetick";
-inline constexpr const char* kEntryUri = "wagetick://app/index.html";
-inline constexpr const char* kAppOriginPrefix = "wagetick://app/";
+inline constexpr const char* schemeName = "wagetick";
+inline constexpr const char* entryUri = "wagetick://app/index.html";
+inline constexpr const char* appOriginPrefix = "wagetick://app/";
 
 void registerStoredFileScheme(WebKitWebContext* context, std::string contentPolicy);
 

@@ -95,19 +95,19 @@ int main(int argc, char** argv) {
         << "#include \"host/stored_files.hpp\"\n\nnamespace wt {\nnamespace {\n\n";
     for (std::size_t i = 0; i < entries.size(); ++i) {
         std::string packed = compress(entries[i].bytes);
-        out << "const unsigned char kData" << i << "[] = {";
+        out << "const unsigned char fileData" << i << "[] = {";
         for (std::size_t j = 0; j < packed.size(); ++j) {
             if (j % 24 == 0) out << "\n";
             out << static_cast<unsigned>(static_cast<unsigned char>(packed[j])) << ",";
         }
         out << "\n};\n\n";
     }
-    out << "const StoredFile kFiles[] = {\n";
+    out << "const StoredFile files[] = {\n";
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        out << "    {" << cppString(entries[i].path) << ", {kData" << i << ", sizeof kData" << i << "}, "
+        out << "    {" << cppString(entries[i].path) << ", {fileData" << i << ", sizeof fileData" << i << "}, "
             << entries[i].bytes.size() << "},\n";
     }
-    out << "};\n\n} // namespace\n\nstd::span<const StoredFile> storedFiles() { return kFiles; }\n\n} // namespace wt\n";
+    out << "};\n\n} // namespace\n\nstd::span<const StoredFile> storedFiles() { return files; }\n\n} // namespace wt\n";
 
     std::string text = out.str();
     if (fs::exists(argv[1]) && readFile(argv[1]) == text) return 0;

@@ -11,6 +11,7 @@
 #include "host/renderer_choice.hpp"
 #include "host/startup_config.hpp"
 #include "host/stored_file_scheme.hpp"
+#include "wagetick/build_info.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -107,7 +108,7 @@ int main(int argc, char** argv) {
     }
     auto probe = std::make_unique<Probe>();
     if (argc > 1) probe->count = std::max(10, std::atoi(argv[1]));
-    probe->config = wt::buildHostConfig(WAGETICK_SERVICE_ORIGIN);
+    probe->config = wt::buildHostConfig(wt::buildInfo::serviceOrigin);
     wt::registerStoredFileScheme(webkit_web_context_get_default(), probe->config.contentPolicy);
     GtkApplication* app = gtk_application_new("com.wagetick.app.probe", G_APPLICATION_NON_UNIQUE);
     g_signal_connect(app, "activate", G_CALLBACK(activate), probe.get());

@@ -56,7 +56,7 @@ TEST(StoredFiles, UnknownPathsAreNotFound) {
         SCOPED_TRACE(path);
         auto bytes = readStoredFile(path);
         ASSERT_FALSE(bytes.hasValue());
-        EXPECT_EQ(bytes.error().code, StoredFileError::NotFound);
+        EXPECT_EQ(bytes.error().code, ErrorCode::notFound);
     }
 }
 

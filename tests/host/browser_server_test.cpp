@@ -1,0 +1,124 @@
+#include "host/browser_server.hpp"
+
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/connect.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/read_until.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/asio/write.hpp>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <type_traits>
+
+namespace wt {
+namespace {
+
+namespace asio = boost::asio;
+using asio::ip::tcp;
+
+const std::string secret(64, 'a');
+
+asio::awaitable<tcp::socket> connectTo(std::uint16_t port) {
+    tcp::socket socket(co_await asio::this_coro::executor);
+    co_await socket.async_connect({asio::ip::make_address_v4("127.0.0.1"), port}, asio::use_awaitable);
+    co_return socket;
+}
+
+std::string host(std::uint16_t port) {
+    return "Host: 127.0.0.1:" + std::to_string(port) + "\r\n";
+}
+
+// Reads until the server closes the connection; answers what came before.
+asio::awaitable<std::string> readToEnd(tcp::socket& socket) {
+    std::string text;
+    char chunk[4096];
+    for (;;) {
+        auto [error, size] =
+            co_await socket.async_read_some(asio::buffer(chunk), asio::as_tuple(asio::use_awaitable));
+        text.append(chunk, size);
+        if (error)
+            co_return text;
+    }
+}
+
+TEST(BrowserServer, StopEndsEveryConnectionAndWaitsForThem) {
+    asio::io_context context;
+    Dispatcher dispatcher;
+    // A call that waits until it is cancelled, like a confirmation nobody answers.
+    asio::steady_timer callEntered(context, asio::steady_timer::time_point::max());
+    using Answer = std::invoke_result_t<Dispatcher::Method, const Json&>;
+    dispatcher.add("test.wait", [&](const Json&) -> Answer {
+        callEntered.cancel();
+        asio::steady_timer never(co_await asio::this_coro::executor, asio::steady_timer::time_point::max());
+        co_await never.async_wait(asio::as_tuple(asio::use_awaitable));
+        co_return Json(nullptr);
+    });
+    BrowserServer server(context, dispatcher, BrowserServerOptions{0, secret, "default-src 'self'"});
+    auto port = server.start();
+    ASSERT_TRUE(port.hasValue()) << port.error().message;
+
+    bool stopped = false;
+    std::string eventsSeen;
+    std::string callSeen;
+    asio::co_spawn(
+        context,
+        [&]() -> asio::awaitable<void> {
+            auto events = co_await connectTo(*port);
+            std::string subscribe = "GET /events?s=" + secret + " HTTP/1.1\r\n" + host(*port) + "\r\n";
+            co_await asio::async_write(events, asio::buffer(subscribe), asio::use_awaitable);
+            std::string head;
+            co_await asio::async_read_until(events, asio::dynamic_buffer(head), ": connected\n\n",
+                                            asio::use_awaitable);
+
+            auto call = co_await connectTo(*port);
+            std::string body = R"({"jsonrpc":"2.0","id":1,"method":"test.wait"})";
+            std::string request =
+                "POST /rpc HTTP/1.1\r\n" + host(*port) + "X-Wagetick-Secret: " + secret +
+                "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+                "\r\n\r\n" + body;
+            co_await asio::async_write(call, asio::buffer(request), asio::use_awaitable);
+            co_await callEntered.async_wait(asio::as_tuple(asio::use_awaitable));
+
+            auto idle = co_await connectTo(*port);
+
+            EXPECT_GE(server.runningTasks(), 3u); // the accept loop, the stream, the call
+            co_await server.stop();
+            stopped = true;
+            EXPECT_EQ(server.runningTasks(), 0u);
+            eventsSeen = co_await readToEnd(events);
+            callSeen = co_await readToEnd(call);
+            EXPECT_EQ(co_await readToEnd(idle), "");
+        },
+        [](std::exception_ptr failure) {
+            if (failure)
+                std::rethrow_exception(failure);
+        });
+    // A bound on the run, so a stop that hangs fails here instead of hanging the suite.
+    context.run_for(std::chrono::seconds(20));
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(eventsSeen, "");
+    EXPECT_EQ(callSeen, "");
+}
+
+TEST(BrowserServer, APortInUseIsUnavailable) {
+    asio::io_context context;
+    Dispatcher dispatcher;
+    BrowserServer first(context, dispatcher, BrowserServerOptions{0, secret, ""});
+    auto port = first.start();
+    ASSERT_TRUE(port.hasValue());
+    BrowserServer second(context, dispatcher, BrowserServerOptions{*port, secret, ""});
+    auto refused = second.start();
+    ASSERT_FALSE(refused.hasValue());
+    EXPECT_EQ(refused.error().code, ErrorCode::unavailable);
+    EXPECT_NE(refused.error().message.find(std::to_string(*port)), std::string::npos)
+        << refused.error().message;
+}
+
+} // namespace
+} // namespace wt
