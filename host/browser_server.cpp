@@ -1,6 +1,7 @@
 #include "host/browser_server.hpp"
 
 #include "bridge/rpc.hpp"
+#include "host/request_path.hpp"
 #include "host/stored_files.hpp"
 #include "host/task_group.hpp"
 
@@ -106,19 +107,18 @@ struct BrowserServer::Impl : std::enable_shared_from_this<Impl> {
     }
 
     http::response<http::string_body> staticFile(const http::request<http::string_body>& request) {
-        std::string_view target = request.target();
-        std::string path(target.substr(0, target.find('?')));
-        if (path == "/") path = "/index.html";
-        auto bytes = readStoredFile(path);
+        auto path = storedFilePathOf(request.target());
+        if (!path) return plain(http::status::bad_request, path.error().message, request.version());
+        auto bytes = readStoredFile(*path);
         if (!bytes) {
             return plain(bytes.error().code == ErrorCode::notFound ? http::status::not_found
                                                                     : http::status::internal_server_error,
                          bytes.error().message, request.version());
         }
         http::response<http::string_body> response{http::status::ok, request.version()};
-        response.set(http::field::content_type, std::string(contentTypeFor(path)));
+        response.set(http::field::content_type, std::string(contentTypeFor(*path)));
         response.set("X-Content-Type-Options", "nosniff");
-        if (path.ends_with(".html")) {
+        if (path->ends_with(".html")) {
             response.set("Content-Security-Policy", options.contentPolicy);
             response.set(http::field::cache_control, "no-store");
             // The page's address carries the secret; it must not leave in a Referer.

@@ -1,6 +1,7 @@
 #include "host/stored_file_scheme.hpp"
 
 #include "host/gobject_ptr.hpp"
+#include "host/request_path.hpp"
 #include "host/stored_files.hpp"
 
 #include <libsoup/soup.h>
@@ -34,17 +35,26 @@ void respond(WebKitURISchemeRequest* request, int status, std::string bytes, std
 
 void serve(WebKitURISchemeRequest* request, gpointer data) {
     const auto* contentPolicy = static_cast<const std::string*>(data);
-    std::string_view path = webkit_uri_scheme_request_get_path(request);
-    if (path.empty() || path == "/") path = "/index.html";
-    auto bytes = readStoredFile(path);
+    // The path is taken from the address as sent, still percent-encoded, so it is decoded once.
+    std::string_view uri = webkit_uri_scheme_request_get_uri(request);
+    if (!uri.starts_with(appOrigin)) {
+        respond(request, 404, "not found", "text/plain; charset=utf-8", nullptr);
+        return;
+    }
+    auto path = storedFilePathOf(uri.substr(appOrigin.size()));
+    if (!path) {
+        respond(request, 400, path.error().message, "text/plain; charset=utf-8", nullptr);
+        return;
+    }
+    auto bytes = readStoredFile(*path);
     if (!bytes) {
         const bool missing = bytes.error().code == ErrorCode::notFound;
         respond(request, missing ? 404 : 500, missing ? "not found" : bytes.error().message, "text/plain; charset=utf-8",
                 nullptr);
         return;
     }
-    respond(request, 200, std::move(bytes.value()), contentTypeFor(path),
-            path.ends_with(".html") ? contentPolicy : nullptr);
+    respond(request, 200, std::move(bytes.value()), contentTypeFor(*path),
+            path->ends_with(".html") ? contentPolicy : nullptr);
 }
 
 } // namespace

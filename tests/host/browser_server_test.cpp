@@ -1,4 +1,5 @@
 #include "host/browser_server.hpp"
+#include "tests/host/worker_pictures.hpp"
 
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/co_spawn.hpp>
@@ -9,12 +10,15 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/write.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http.hpp>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 namespace wt {
 namespace {
@@ -104,6 +108,78 @@ TEST(BrowserServer, StopEndsEveryConnectionAndWaitsForThem) {
     EXPECT_TRUE(stopped);
     EXPECT_EQ(eventsSeen, "");
     EXPECT_EQ(callSeen, "");
+}
+
+namespace http = boost::beast::http;
+
+// GETs each target on its own connection, in order; answers the responses.
+std::vector<http::response<http::string_body>> getAll(std::vector<std::string> targets) {
+    asio::io_context context;
+    Dispatcher dispatcher;
+    BrowserServer server(context, dispatcher, BrowserServerOptions{0, secret, "default-src 'self'"});
+    auto port = server.start();
+    EXPECT_TRUE(port.hasValue());
+    std::vector<http::response<http::string_body>> responses;
+    asio::co_spawn(
+        context,
+        [&]() -> asio::awaitable<void> {
+            for (const auto& target : targets) {
+                auto socket = co_await connectTo(*port);
+                // Written by hand: a target with raw UTF-8 goes out exactly as given.
+                std::string request =
+                    "GET " + target + " HTTP/1.1\r\n" + host(*port) + "Connection: close\r\n\r\n";
+                co_await asio::async_write(socket, asio::buffer(request), asio::use_awaitable);
+                boost::beast::flat_buffer buffer;
+                http::response<http::string_body> response;
+                co_await http::async_read(socket, buffer, response, asio::use_awaitable);
+                responses.push_back(std::move(response));
+            }
+            co_await server.stop();
+        },
+        [](std::exception_ptr failure) {
+            if (failure)
+                std::rethrow_exception(failure);
+        });
+    context.run_for(std::chrono::seconds(20));
+    return responses;
+}
+
+TEST(BrowserServer, ServesAPictureOfEveryTradeByEncodedAndPlainName) {
+    const auto pictures = onePictureOfEveryTrade();
+    EXPECT_EQ(pictures.size(), 6u);
+    std::vector<std::string> targets;
+    for (const auto& picture : pictures) {
+        targets.push_back(percentEncoded(picture.path));
+        targets.push_back(picture.path);
+    }
+    auto responses = getAll(targets);
+    ASSERT_EQ(responses.size(), targets.size());
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        SCOPED_TRACE(targets[i]);
+        EXPECT_EQ(responses[i].result(), http::status::ok);
+        EXPECT_EQ(responses[i][http::field::content_type], "image/webp");
+        EXPECT_TRUE(responses[i].body() == fileBytes(pictures[i / 2].file));
+    }
+}
+
+TEST(BrowserServer, RefusesEncodedDotSegmentsSlashesAndNul) {
+    const std::pair<std::string, http::status> cases[] = {
+        {"/index.html", http::status::ok},
+        {"/assets/%2E%2E/index.html", http::status::bad_request},
+        {"/assets/../index.html", http::status::bad_request},
+        {"/assets%2Fstartup.js", http::status::bad_request},
+        {"/index.html%00.webp", http::status::bad_request},
+        {"/no-such-file.js", http::status::not_found},
+    };
+    std::vector<std::string> targets;
+    for (const auto& [target, _] : cases)
+        targets.push_back(target);
+    auto responses = getAll(targets);
+    ASSERT_EQ(responses.size(), targets.size());
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        SCOPED_TRACE(targets[i]);
+        EXPECT_EQ(responses[i].result(), cases[i].second);
+    }
 }
 
 TEST(BrowserServer, APortInUseIsUnavailable) {

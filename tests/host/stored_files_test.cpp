@@ -1,5 +1,7 @@
 #include "host/content_policy.hpp"
+#include "host/request_path.hpp"
 #include "host/stored_files.hpp"
+#include "tests/host/worker_pictures.hpp"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +59,21 @@ TEST(StoredFiles, UnknownPathsAreNotFound) {
         auto bytes = readStoredFile(path);
         ASSERT_FALSE(bytes.hasValue());
         EXPECT_EQ(bytes.error().code, ErrorCode::notFound);
+    }
+}
+
+TEST(StoredFiles, APictureOfEveryTradeIsFoundByItsEncodedAndItsPlainName) {
+    const auto pictures = onePictureOfEveryTrade();
+    EXPECT_EQ(pictures.size(), 6u);
+    for (const auto& picture : pictures) {
+        for (const std::string& target : {percentEncoded(picture.path), picture.path}) {
+            SCOPED_TRACE(target);
+            auto decoded = storedFilePathOf(target);
+            ASSERT_TRUE(decoded.hasValue()) << decoded.error().message;
+            auto bytes = readStoredFile(*decoded);
+            ASSERT_TRUE(bytes.hasValue()) << bytes.error().message;
+            EXPECT_TRUE(*bytes == fileBytes(picture.file));
+        }
     }
 }
 
