@@ -80,7 +80,9 @@ int runDesktop() {
     }
 
     auto desktop = std::make_unique<Desktop>();
-    desktop->app = adoptRef(gtk_application_new(identity::identifier.data(), G_APPLICATION_NON_UNIQUE));
+    // Unique on the session bus: a second start activates the running one, which raises its window,
+    // and ends with 0. Without a session bus every start is an instance of its own.
+    desktop->app = adoptRef(gtk_application_new(identity::identifier.data(), G_APPLICATION_DEFAULT_FLAGS));
     desktop->config = std::move(config.value());
     registerStoredFileScheme(webkit_web_context_get_default(), desktop->config.contentPolicy);
     SignalConnection activation(desktop->app.get(),
