@@ -1,7 +1,9 @@
-// Build step: compresses every file under the given folders with Brotli and writes them as a
-// C++ table of (path, compressed bytes, size) sorted by path, linked into the program.
+// Build step: compresses every file under the given folders, and the given single files, with
+// Brotli and writes them as a C++ table of (path, compressed bytes, size) sorted by path, linked
+// into the program. The table is rewritten only when its text changes.
 //
-// usage: pack_assets OUTPUT.cpp DIR=URLPREFIX [DIR=URLPREFIX ...]
+// usage: pack_assets OUTPUT.cpp SOURCE=URLPATH [SOURCE=URLPATH ...]
+//   a folder's files are stored under URLPATH/, a single file at URLPATH itself
 
 #include <brotli/encode.h>
 
@@ -62,7 +64,7 @@ std::string cppString(const std::string& path) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::cerr << "usage: pack_assets OUTPUT.cpp DIR=URLPREFIX [DIR=URLPREFIX ...]\n";
+        std::cerr << "usage: pack_assets OUTPUT.cpp SOURCE=URLPATH [SOURCE=URLPATH ...]\n";
         return 2;
     }
     std::vector<Entry> entries;
@@ -70,11 +72,15 @@ int main(int argc, char** argv) {
         std::string arg = argv[i];
         auto eq = arg.find('=');
         if (eq == std::string::npos) {
-            std::cerr << "pack_assets: expected DIR=URLPREFIX, got " << arg << "\n";
+            std::cerr << "pack_assets: expected SOURCE=URLPATH, got " << arg << "\n";
             return 2;
         }
         fs::path root = arg.substr(0, eq);
         std::string prefix = arg.substr(eq + 1);
+        if (fs::is_regular_file(root)) {
+            entries.push_back({prefix, readFile(root)});
+            continue;
+        }
         if (!fs::is_directory(root)) continue;
         for (const auto& item : fs::recursive_directory_iterator(root)) {
             if (!item.is_regular_file()) continue;

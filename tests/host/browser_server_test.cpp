@@ -182,6 +182,30 @@ TEST(BrowserServer, RefusesEncodedDotSegmentsSlashesAndNul) {
     }
 }
 
+TEST(BrowserServer, ServesTheAppIconAsThePageIcon) {
+    const std::string icons = WAGETICK_ICONS_DIR;
+    const struct {
+        std::string target;
+        std::string type;
+        std::string file;
+    } cases[] = {
+        {"/favicon.ico", "image/x-icon", icons + "/icon.ico"},
+        {"/favicon.png", "image/png", icons + "/128x128.png"},
+    };
+    std::vector<std::string> targets;
+    for (const auto& c : cases) targets.push_back(c.target);
+    auto responses = getAll(targets);
+    ASSERT_EQ(responses.size(), targets.size());
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        SCOPED_TRACE(targets[i]);
+        EXPECT_EQ(responses[i].result(), http::status::ok);
+        EXPECT_EQ(responses[i][http::field::content_type], cases[i].type);
+        const std::string expected = fileBytes(cases[i].file);
+        ASSERT_FALSE(expected.empty());
+        EXPECT_TRUE(responses[i].body() == expected);
+    }
+}
+
 TEST(BrowserServer, APortInUseIsUnavailable) {
     asio::io_context context;
     Dispatcher dispatcher;

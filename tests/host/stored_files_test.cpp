@@ -30,6 +30,8 @@ std::map<std::string, fs::path> builtFiles() {
             if (item.is_regular_file()) files[prefix + "/" + fs::relative(item.path(), root).generic_string()] = item.path();
         }
     }
+    files["/favicon.ico"] = fs::path(WAGETICK_ICONS_DIR) / "icon.ico";
+    files["/favicon.png"] = fs::path(WAGETICK_ICONS_DIR) / "128x128.png";
     return files;
 }
 
