@@ -32,8 +32,25 @@ struct Desktop {
     std::unique_ptr<DesktopWindow> window;
     std::unique_ptr<BridgeSession> session; // core thread only
     std::vector<guint> signalSources;
+    SignalConnection quitAction;
     std::string failure; // why the application could not be built
 };
+
+// Ctrl+Q quits; Ctrl+W closes the window, which quits too since there is one window.
+void addShortcuts(Desktop& desktop) {
+    auto quit = adoptRef(g_simple_action_new("quit", nullptr));
+    desktop.quitAction = SignalConnection(
+        quit.get(), g_signal_connect(quit.get(), "activate",
+                                     G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer app) {
+                                         g_application_quit(G_APPLICATION(app));
+                                     }),
+                                     desktop.app.get()));
+    g_action_map_add_action(G_ACTION_MAP(desktop.app.get()), G_ACTION(quit.get()));
+    const char* quitKeys[] = {"<Control>q", nullptr};
+    gtk_application_set_accels_for_action(desktop.app.get(), "app.quit", quitKeys);
+    const char* closeKeys[] = {"<Control>w", nullptr};
+    gtk_application_set_accels_for_action(desktop.app.get(), "window.close", closeKeys);
+}
 
 void activate(GtkApplication* app, gpointer data) {
     auto* desktop = static_cast<Desktop*>(data);
@@ -41,6 +58,7 @@ void activate(GtkApplication* app, gpointer data) {
         gtk_window_present(desktop->window->window());
         return;
     }
+    addShortcuts(*desktop);
     gtk_icon_theme_add_resource_path(gtk_icon_theme_get_for_display(gdk_display_get_default()), iconResourcePath);
     gtk_window_set_default_icon_name(identity::identifier.data());
 
@@ -95,6 +113,7 @@ int runDesktop() {
 
     for (guint source : desktop->signalSources) g_source_remove(source);
     activation.disconnect();
+    desktop->quitAction.disconnect();
     desktop->core.runAndWait([&desktop] { desktop->session.reset(); });
     desktop->window.reset();
     if (!desktop->failure.empty()) {

@@ -1,6 +1,7 @@
 #include "host/desktop_window.hpp"
 
 #include "host/app_identity.hpp"
+#include "host/context_menu.hpp"
 #include "host/renderer_choice.hpp"
 #include "host/stored_file_scheme.hpp"
 
@@ -26,6 +27,12 @@ gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPoli
         webkit_policy_decision_ignore(decision);
     }
     return TRUE;
+}
+
+// Editing items only, or no menu at all.
+gboolean trimMenu(WebKitWebView* view, WebKitContextMenu* menu, WebKitHitTestResult*, gpointer) {
+    const bool developerExtras = webkit_settings_get_enable_developer_extras(webkit_web_view_get_settings(view));
+    return trimContextMenu(menu, developerExtras) ? FALSE : TRUE;
 }
 
 } // namespace
@@ -59,6 +66,7 @@ DesktopWindow::DesktopWindow(GtkApplication* app, const HostConfig& config, boos
 
     m_channel = std::make_unique<ScriptChannel>(m_view.get(), core, dispatcher);
     m_policy = SignalConnection(m_view.get(), g_signal_connect(m_view.get(), "decide-policy", G_CALLBACK(decidePolicy), nullptr));
+    m_contextMenu = SignalConnection(m_view.get(), g_signal_connect(m_view.get(), "context-menu", G_CALLBACK(trimMenu), nullptr));
 
     gtk_window_set_child(m_window.get(), GTK_WIDGET(m_view.get()));
 }
@@ -67,6 +75,7 @@ void DesktopWindow::load() { webkit_web_view_load_uri(m_view.get(), entryUri); }
 
 DesktopWindow::~DesktopWindow() {
     m_policy.disconnect();
+    m_contextMenu.disconnect();
     m_channel.reset();
     // A window the user closed is already destroyed and has left the application.
     if (m_window && gtk_window_get_application(m_window.get())) gtk_window_destroy(m_window.get());

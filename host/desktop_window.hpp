@@ -34,6 +34,7 @@ class DesktopWindow {
     GObjectPtr<WebKitWebView> m_view;
     std::unique_ptr<ScriptChannel> m_channel;
     SignalConnection m_policy;
+    SignalConnection m_contextMenu;
 };
 
 } // namespace wt

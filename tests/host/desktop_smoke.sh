@@ -90,4 +90,27 @@ kill -TERM "$app_pid"
 status=0
 wait "$app_pid" || status=$?
 [[ $status == 0 ]] || fail "wagetick ended with status $status after SIGTERM"
-echo "desktop smoke: rendered, 420x780, minimum 360x640, 32x32 icon, one instance, quit cleanly; screenshot $shot"
+# Ctrl+Q quits, with status 0.
+XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" \
+  "$app" >"$work/app.log" 2>&1 &
+app_pid=$!
+pids+=("$app_pid")
+window=""
+for _ in $(seq 200); do
+  window=$(xdotool search --onlyvisible --name '^Wagetick$' 2>/dev/null | head -1 || true)
+  [[ -n "$window" ]] && break
+  sleep 0.1
+done
+[[ -n "$window" ]] || fail "no window titled Wagetick after starting again"
+xdotool windowfocus --sync "$window"
+xdotool key ctrl+q
+for _ in $(seq 100); do
+  kill -0 "$app_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$app_pid" 2>/dev/null && fail "Ctrl+Q did not quit"
+status=0
+wait "$app_pid" || status=$?
+[[ $status == 0 ]] || fail "wagetick ended with status $status after Ctrl+Q"
+
+echo "desktop smoke: rendered, 420x780, minimum 360x640, 32x32 icon, one instance, quit cleanly on SIGTERM and on Ctrl+Q; screenshot $shot"
