@@ -856,13 +856,13 @@ function steadyPose(trade, sleeve) {
     case 'catering':
       // pouring tea from a pot into a cup
       return {
-        arms: arm([L, [30, 114], [42, 116]], sleeve, false) + arm([R, [110, 100], [100, 88]], sleeve, false),
+        arms: arm([L, [30, 116], [48, 118]], sleeve, false) + arm([R, [110, 104], [97, 89]], sleeve, false),
         front:
-          teacup(44, 110) +
-          handAt(44, 119) +
-          line('M78 78 Q70 84 47 104', '#d9a441', 2) +
-          teapot(94, 82, -18) +
-          handAt(102, 88),
+          teacup(50, 110) +
+          handAt(50, 119) +
+          line('M64 85 Q58 92 53 106', '#d9a441', 2) +
+          teapot(86, 90, -18) +
+          handAt(97, 89),
         eyes: [-1.6, 1.2],
       };
     case 'construction':
