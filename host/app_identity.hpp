@@ -18,5 +18,9 @@ inline constexpr int windowWidth = 420;
 inline constexpr int windowHeight = 780;
 inline constexpr int windowMinWidth = 360;
 inline constexpr int windowMinHeight = 640;
+// The page's background (ui/lib/tokens.css --bg, light and dark), drawn by the window from its first
+// frame so that it is not blank while the page loads.
+inline constexpr const char* windowBackgroundLight = "#f7f3ec";
+inline constexpr const char* windowBackgroundDark = "#0d1526";
 
 } // namespace wt::identity

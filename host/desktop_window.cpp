@@ -64,6 +64,20 @@ DesktopWindow::DesktopWindow(GtkApplication* app, const HostConfig& config, boos
     webkit_settings_set_hardware_acceleration_policy(
         settings, hasGpuRenderNode() ? WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS : WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
+    // Until the page's first frame the view draws nothing and the window shows through: it shows
+    // the page's background, so the window is never blank. ScriptChannel switches it with the
+    // dark flag.
+    GdkRGBA background;
+    gdk_rgba_parse(&background, identity::windowBackgroundLight);
+    webkit_web_view_set_background_color(m_view.get(), &background);
+    m_css = adoptRef(gtk_css_provider_new());
+    const std::string css = "window#" + std::string(identity::windowLabel) + " { background-color: " +
+                            identity::windowBackgroundLight + "; } window#" + std::string(identity::windowLabel) +
+                            ".dark { background-color: " + identity::windowBackgroundDark + "; }";
+    gtk_css_provider_load_from_data(m_css.get(), css.c_str(), -1);
+    gtk_style_context_add_provider_for_display(gtk_widget_get_display(GTK_WIDGET(m_window.get())),
+                                               GTK_STYLE_PROVIDER(m_css.get()), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+
     m_channel = std::make_unique<ScriptChannel>(m_view.get(), core, dispatcher);
     m_policy = SignalConnection(m_view.get(), g_signal_connect(m_view.get(), "decide-policy", G_CALLBACK(decidePolicy), nullptr));
     m_contextMenu = SignalConnection(m_view.get(), g_signal_connect(m_view.get(), "context-menu", G_CALLBACK(trimMenu), nullptr));
@@ -77,6 +91,8 @@ DesktopWindow::~DesktopWindow() {
     m_policy.disconnect();
     m_contextMenu.disconnect();
     m_channel.reset();
+    gtk_style_context_remove_provider_for_display(gtk_widget_get_display(GTK_WIDGET(m_window.get())),
+                                                  GTK_STYLE_PROVIDER(m_css.get()));
     // A window the user closed is already destroyed and has left the application.
     if (m_window && gtk_window_get_application(m_window.get())) gtk_window_destroy(m_window.get());
 }

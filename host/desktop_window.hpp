@@ -32,6 +32,7 @@ class DesktopWindow {
   private:
     GObjectPtr<GtkWindow> m_window;
     GObjectPtr<WebKitWebView> m_view;
+    GObjectPtr<GtkCssProvider> m_css;
     std::unique_ptr<ScriptChannel> m_channel;
     SignalConnection m_policy;
     SignalConnection m_contextMenu;

@@ -1,6 +1,7 @@
 #include "host/script_channel.hpp"
 
 #include "bridge/rpc.hpp"
+#include "host/app_identity.hpp"
 #include "host/main_context.hpp"
 #include "host/stored_file_scheme.hpp"
 
@@ -82,12 +83,25 @@ gboolean ScriptChannel::onMessage(WebKitUserContentManager*, JSCValue* value, We
 }
 
 void ScriptChannel::push(std::string_view event, const Json& payload) {
-    // The dark flag also switches the native side (title bar, message boxes, save dialog).
+    // The dark flag also switches the native side (title bar, message boxes, save dialog) and the
+    // background the view draws where the page has not painted.
     std::optional<bool> dark;
     if (event == "isDark" && payload.is_boolean()) dark = payload.get<bool>();
     postToMain([view = m_view.get(), alive = m_alive, dark, text = rpcPushText(event, payload)] {
         if (!*alive) return;
-        if (dark) g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", *dark ? TRUE : FALSE, nullptr);
+        if (dark) {
+            g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", *dark ? TRUE : FALSE, nullptr);
+            GdkRGBA background;
+            gdk_rgba_parse(&background, *dark ? identity::windowBackgroundDark : identity::windowBackgroundLight);
+            webkit_web_view_set_background_color(view, &background);
+            if (auto* window = GTK_WIDGET(gtk_widget_get_root(GTK_WIDGET(view)))) {
+                if (*dark) {
+                    gtk_widget_add_css_class(window, "dark");
+                } else {
+                    gtk_widget_remove_css_class(window, "dark");
+                }
+            }
+        }
         GVariantBuilder arguments;
         g_variant_builder_init(&arguments, G_VARIANT_TYPE_VARDICT);
         g_variant_builder_add(&arguments, "{sv}", "m", g_variant_new_string(text.c_str()));
