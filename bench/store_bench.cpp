@@ -26,6 +26,11 @@ namespace {
 constexpr CivilDate today{2026, 3, 4};
 constexpr int workLogDays = 3650;
 
+// A benchmark over a store that refused its set-up would measure nothing.
+void storeOrExit(LocalStore& store, std::string_view key, Json value) {
+    if (!store.set(key, std::move(value))) std::abort();
+}
+
 class BenchStore {
   public:
     explicit BenchStore(sql::SyncMode syncMode = sql::SyncMode::full) {
@@ -57,7 +62,7 @@ class BenchStore {
             entry.modifiedAt = static_cast<double>(m_clock.nowMs());
             log[dateKey(date)] = toJson(entry);
         }
-        m_store->set("work_log", log);
+        storeOrExit(*m_store, "work_log", log);
     }
 
   private:
@@ -119,7 +124,7 @@ void getParamsWithTenThousandExtraIncomeItems(benchmark::State& state) {
                          {"note", "提成/绩效"}});
     }
     params["extraIncome"] = items;
-    bench.store().set("salary_params", params);
+    storeOrExit(bench.store(), "salary_params", params);
     SalaryStore salary(bench.store(), bench.clock());
     for (auto _ : state) {
         SalaryParams read = salary.getParams();

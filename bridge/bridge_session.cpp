@@ -2,28 +2,23 @@
 
 #include "bridge/app_methods.hpp"
 #include "bridge/clock_methods.hpp"
+#include "bridge/dialog_methods.hpp"
+#include "bridge/fishing_methods.hpp"
+#include "bridge/params_methods.hpp"
 #include "bridge/state_methods.hpp"
+#include "bridge/test_methods.hpp"
+#include "bridge/theme_methods.hpp"
+#include "bridge/work_log_methods.hpp"
 #include "store/app_state.hpp"
 #include "store/cloud_handoff.hpp"
 #include "store/database_path.hpp"
 #include "store/local_store.hpp"
-#include "store/message_port.hpp"
 
 #include <stdexcept>
 
 namespace wt {
 
 namespace {
-
-// A refused save reaches the user through the native message box.
-class ServicesMessagePort final : public MessagePort {
-  public:
-    explicit ServicesMessagePort(NativeServices& services) : m_services(services) {}
-    void showMessage(const std::string& text) override { m_services.message(text); }
-
-  private:
-    NativeServices& m_services;
-};
 
 std::unique_ptr<LocalStore> openLocalStore() {
     auto path = defaultDatabasePath();
@@ -36,31 +31,30 @@ std::unique_ptr<LocalStore> openLocalStore() {
 } // namespace
 
 struct BridgeSession::Impl {
-    explicit Impl(BridgeOptions o)
-        : options(o), store(openLocalStore()), messages(o.services), state(*store, o.clock, cloud, messages) {}
+    Impl(const Clock& clock, std::unique_ptr<LocalStore> s) : store(std::move(s)), state(*store, clock, cloud) {}
 
-    BridgeOptions options;
     std::unique_ptr<LocalStore> store;
     GuestCloudHandoff cloud;
-    ServicesMessagePort messages;
     AppState state;
     std::vector<Subscription> pushes;
 };
 
-BridgeSession::BridgeSession(Dispatcher& dispatcher, BridgeOptions options) : m_impl(std::make_unique<Impl>(options)) {
-    addAppMethods(dispatcher, options.services);
-    addStateMethods(dispatcher, m_impl->state);
-    addClockMethods(dispatcher, m_impl->state, options.clock);
-    m_impl->pushes = pushObservableChanges(m_impl->state, options.pushes);
-    if (PinnedClock* clock = options.settableClock) {
-        dispatcher.addSync("test.setClock", [clock](const Json& params) -> RpcResult {
-            if (!params.is_object() || !params.value("now", Json()).is_number()) {
-                return rpcFailure(RpcCode::invalidParams, "now must be milliseconds since 1970");
-            }
-            clock->set(static_cast<std::int64_t>(params["now"].get<double>()));
-            return Json(clock->nowMs());
-        });
-    }
+BridgeSession::BridgeSession(Dispatcher& dispatcher, BridgeOptions options)
+    : BridgeSession(dispatcher, options, openLocalStore()) {}
+
+BridgeSession::BridgeSession(Dispatcher& dispatcher, BridgeOptions options, std::unique_ptr<LocalStore> store)
+    : m_impl(std::make_unique<Impl>(options.clock, std::move(store))) {
+    AppState& state = m_impl->state;
+    addAppMethods(dispatcher);
+    addDialogMethods(dispatcher, options.services);
+    addStateMethods(dispatcher, state);
+    addClockMethods(dispatcher, state, options.clock);
+    addParamsMethods(dispatcher, state);
+    addFishingMethods(dispatcher, state);
+    addWorkLogMethods(dispatcher, state);
+    addThemeMethods(dispatcher, state);
+    if (options.settableClock) addTestMethods(dispatcher, *options.settableClock);
+    m_impl->pushes = pushStateChanges(state, options.pushes);
 }
 
 BridgeSession::~BridgeSession() = default;

@@ -1,6 +1,6 @@
 #pragma once
 // Everything the interface can reach in the core, behind one dispatcher: the calls, the actions
-// and the pushes of every observable change. Made, used and destroyed on the core thread.
+// and the pushes of every change. Made, used and destroyed on the core thread.
 
 #include "base/clock.hpp"
 #include "bridge/dispatcher.hpp"
@@ -10,6 +10,8 @@
 #include <memory>
 
 namespace wt {
+
+class LocalStore;
 
 struct BridgeOptions {
     const Clock& clock;
@@ -21,8 +23,11 @@ struct BridgeOptions {
 
 class BridgeSession {
   public:
-    // Registers every method on `dispatcher`, which must outlive the session.
+    // Over the store in the user's data folder; throws when it cannot be opened. Registers every
+    // method on `dispatcher`, which must outlive the session.
     BridgeSession(Dispatcher& dispatcher, BridgeOptions options);
+    // The same over a store already open.
+    BridgeSession(Dispatcher& dispatcher, BridgeOptions options, std::unique_ptr<LocalStore> store);
     BridgeSession(const BridgeSession&) = delete;
     BridgeSession& operator=(const BridgeSession&) = delete;
     ~BridgeSession();

@@ -19,7 +19,7 @@ struct Today {
 
 Today today(AppState& state, std::int64_t nowMs) {
     std::string key = dateKey(localDateTime(nowMs).date());
-    const WorkLog& log = state.workLog().get();
+    const WorkLog& log = state.workLog();
     auto it = log.find(key);
     const FishingState& fishing = state.fishing().get();
     return Today{std::move(key), it == log.end() ? nullptr : &it->second, fishing.isFishing ? fishing.startAt : 0};
@@ -37,10 +37,10 @@ Json clockRefresh(AppState& state, std::int64_t nowMs) {
     const SalaryParams& params = state.params().get();
     Today day = today(state, nowMs);
     DayProgress progress = dayProgress(params, nowMs, day.slackingStartMs, day.entry);
-    MonthSummary month = monthSummary(params, nowMs, state.workLog().get(), day.slackingStartMs);
+    MonthSummary month = monthSummary(params, nowMs, state.workLog(), day.slackingStartMs);
     const bool restToday = params.restDates && params.restDates->contains(std::string_view(day.key));
     const bool manualToday = day.entry && day.entry->billing && day.entry->billing->manual == true;
-    return Json{
+    Json refresh{
         {"now", nowMs},
         {"dateKey", day.key},
         {"state", std::string(keyOf(progress.state))},
@@ -57,6 +57,10 @@ Json clockRefresh(AppState& state, std::int64_t nowMs) {
         {"monthAmount", month.monthAmount},
         {"monthEstimated", month.estimated},
     };
+    // After the figures, which are evaluated with the entry as it stood, as they always were. A
+    // record the store refuses is tried again at the next refresh; the figures still answer.
+    (void)state.recordWorkedTime(localDateTime(nowMs).date(), progress);
+    return refresh;
 }
 
 void addClockMethods(Dispatcher& dispatcher, AppState& state, const Clock& clock) {

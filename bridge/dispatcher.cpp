@@ -19,11 +19,11 @@ bool Dispatcher::has(std::string_view name) const { return m_methods.find(name) 
 
 asio::awaitable<std::string> Dispatcher::handle(std::string requestText) {
     auto request = parseJson(requestText);
-    if (!request) co_return rpcAnswerText(nullptr, rpcFailure(RpcCode::parseError, "parse error"));
+    if (!request) co_return rpcAnswerText(nullptr, Unexpected{protocolError(ProtocolFault::unparsable)});
     if (!request->is_object() || request->value("jsonrpc", Json()) != "2.0" || !request->contains("method") ||
         !(*request)["method"].is_string()) {
         co_return rpcAnswerText(request->is_object() ? request->value("id", Json()) : Json(),
-                                rpcFailure(RpcCode::invalidRequest, "invalid request"));
+                                Unexpected{protocolError(ProtocolFault::notARequest)});
     }
     const bool isNotification = !request->contains("id");
     const Json id = request->value("id", Json());
@@ -31,15 +31,15 @@ asio::awaitable<std::string> Dispatcher::handle(std::string requestText) {
     Json params = request->value("params", Json::object());
     if (params.is_null()) params = Json::object();
 
-    RpcResult result = rpcFailure(RpcCode::methodNotFound, "method not found: " + name);
-    if (!params.is_structured()) {
-        result = rpcFailure(RpcCode::invalidParams, "params must be an object or an array");
+    RpcResult result = Unexpected{protocolError(ProtocolFault::unknownMethod, name)};
+    if (!params.is_object()) {
+        result = Unexpected{protocolError(ProtocolFault::paramsNotAnObject)};
     } else if (auto it = m_methods.find(name); it != m_methods.end()) {
         // A method that throws is a bug; the caller still gets an answer instead of a hang.
         try {
             result = co_await it->second(params);
         } catch (const std::exception& error) {
-            result = rpcFailure(RpcCode::internalError, error.what());
+            result = Unexpected{protocolError(ProtocolFault::methodThrew, error.what())};
         }
     }
     if (isNotification) co_return std::string();

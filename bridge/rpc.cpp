@@ -2,6 +2,22 @@
 
 namespace wt {
 
+Error protocolError(ProtocolFault fault, std::string_view detail) {
+    switch (fault) {
+    case ProtocolFault::unparsable:
+        return {ErrorCode::invalidArgument, "parse error"};
+    case ProtocolFault::notARequest:
+        return {ErrorCode::invalidArgument, "invalid request"};
+    case ProtocolFault::unknownMethod:
+        return {ErrorCode::notFound, "method not found: " + std::string(detail)};
+    case ProtocolFault::paramsNotAnObject:
+        return {ErrorCode::invalidArgument, "params must be an object"};
+    case ProtocolFault::methodThrew:
+        return {ErrorCode::internal, std::string(detail)};
+    }
+    return {ErrorCode::internal, std::string(detail)};
+}
+
 std::string rpcAnswerText(const Json& id, const RpcResult& result) {
     Json answer = Json::object();
     answer["jsonrpc"] = "2.0";
@@ -9,7 +25,8 @@ std::string rpcAnswerText(const Json& id, const RpcResult& result) {
     if (result) {
         answer["result"] = result.value();
     } else {
-        answer["error"] = Json{{"code", static_cast<int>(result.error().code)}, {"message", result.error().message}};
+        answer["error"] = Json{{"code", std::string(errorCodeName(result.error().code))},
+                               {"message", result.error().message}};
     }
     return toJsonText(answer);
 }

@@ -1,11 +1,9 @@
 #pragma once
-// The shared state and its actions as calls, and the push of every observable change.
+// The shared state as one call, and the pushes of its changes.
 //
-// state.snapshot -> {params, fishing, workLog, isDark}
-// applyParams {params} -> params; applyDefaultParams -> params; applyFishing {isFishing};
-// applyWorkLog {date, minutes, automatic} -> entry; resumeAutomaticToday; reloadParams;
-// reloadWorkLog; setDark {isDark}.
-// Pushes: params, fishing, workLog, isDark, each with the new value.
+// state.snapshot {} -> {params, fishing, isDark} (the work log is asked for by month: workLog.month).
+// Pushes: params (Params), fishing (FishingState), isDark (boolean), each with the new value, and
+// workDay {date, entry or null} for one changed day of the work log.
 
 #include "base/observable.hpp"
 #include "bridge/dispatcher.hpp"
@@ -16,10 +14,11 @@
 
 namespace wt {
 
-// `state` and `dispatcher` must outlive the calls.
+// `state` must outlive the calls.
 void addStateMethods(Dispatcher& dispatcher, AppState& state);
 
-// Follows the four observables; the pushes stop when the subscriptions are dropped.
-std::vector<Subscription> pushObservableChanges(AppState& state, PushSink& pushes);
+// Follows the observables and the work-day changes; the pushes stop when the subscriptions are
+// dropped.
+std::vector<Subscription> pushStateChanges(AppState& state, PushSink& pushes);
 
 } // namespace wt

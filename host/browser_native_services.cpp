@@ -14,10 +14,10 @@ BrowserNativeServices::BrowserNativeServices(asio::io_context& context, BrowserS
 void BrowserNativeServices::addAnswerMethod(Dispatcher& dispatcher) {
     dispatcher.addSync("dialog.answer", [this](const Json& params) -> RpcResult {
         if (!params.is_object() || !params.value("id", Json()).is_number()) {
-            return rpcFailure(RpcCode::invalidParams, "id must be a number");
+            return failure(ErrorCode::invalidArgument, "id must be a number");
         }
         auto it = m_pending.find(params["id"].get<std::int64_t>());
-        if (it == m_pending.end()) return rpcFailure(RpcCode::invalidParams, "no such confirmation");
+        if (it == m_pending.end()) return failure(ErrorCode::notFound, "no such confirmation");
         it->second.ok = params.value("ok", Json(false)) == Json(true);
         it->second.signal->cancel();
         return Json(nullptr);

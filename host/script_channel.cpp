@@ -64,17 +64,17 @@ gboolean ScriptChannel::onMessage(WebKitUserContentManager*, JSCValue* value, We
     // Only the stored interface may reach the core; a page from anywhere else gets a refusal.
     const char* uri = webkit_web_view_get_uri(self->m_view.get());
     if (!uri || !std::string_view(uri).starts_with(appOriginPrefix)) {
-        pending->answer(rpcAnswerText(nullptr, rpcFailure(RpcCode::refused, "refused")));
+        pending->answer(rpcAnswerText(nullptr, failure(ErrorCode::permissionDenied, "refused")));
         return TRUE;
     }
     if (!jsc_value_is_string(value)) {
-        pending->answer(rpcAnswerText(nullptr, rpcFailure(RpcCode::invalidRequest, "a message must be JSON text")));
+        pending->answer(rpcAnswerText(nullptr, failure(ErrorCode::invalidArgument, "a message must be JSON text")));
         return TRUE;
     }
     GCharPtr text(jsc_value_to_string(value));
     asio::co_spawn(self->m_core, self->m_dispatcher.handle(std::string(text.get())),
                    [pending, alive = self->m_alive](std::exception_ptr failure, std::string answer) mutable {
-                       if (failure) answer = rpcAnswerText(nullptr, rpcFailure(RpcCode::internalError, "internal error"));
+                       if (failure) answer = rpcAnswerText(nullptr, wt::failure(ErrorCode::internal, "internal error"));
                        postToMain([pending = std::move(pending), alive, answer = std::move(answer)] {
                            if (*alive) pending->answer(answer.empty() ? std::string("null") : answer);
                        });

@@ -2,6 +2,7 @@
 
 #include "base/json.hpp"
 #include "store/local_store.hpp"
+#include "store/storage_keys.hpp"
 
 namespace wt {
 
@@ -18,43 +19,44 @@ std::string ownerName(const Json& owner) {
 } // namespace
 
 std::string archiveKey(std::string_view ownerId) {
-    return "account_archive:" + (ownerId.empty() ? std::string("guest") : std::string(ownerId));
+    return std::string(perAccountPrefixes.accountArchive) + (ownerId.empty() ? std::string("guest") : std::string(ownerId));
 }
 
 bool ownsLiveRecords(const LocalStore& store, std::string_view ownerId) {
-    const Json owner = store.get(dataOwnerKey);
+    const Json owner = store.get(storageKeys.dataOwner);
     if (owner.is_null()) return ownerId.empty();
     return owner.is_string() && owner.get<std::string>() == ownerId;
 }
 
-void switchOwner(LocalStore& store, std::string_view targetId) {
-    if (ownsLiveRecords(store, targetId)) return;
+Result<Ok> switchOwner(LocalStore& store, std::string_view targetId) {
+    if (ownsLiveRecords(store, targetId)) return Ok{};
     // A switch that stopped halfway would leave the live keys half emptied while the old owner
     // still stood in data_owner_uid, and the next switch would archive those remains over the
     // owner's complete archive. So the switch is one transaction.
-    store.runAtomically([&] {
+    return store.runAtomically([&]() -> Result<Ok> {
         Json archive = Json::object();
         for (const auto key : archivedKeys) archive[std::string(key)] = store.get(key);
-        store.set(archiveKey(ownerName(store.get(dataOwnerKey))), archive);
+        TRY(store.set(archiveKey(ownerName(store.get(storageKeys.dataOwner))), archive));
 
         const Json restored = store.get(archiveKey(targetId));
         for (const auto key : archivedKeys) {
             const std::string name(key);
             if (restored.is_object() && restored.contains(name) && !restored[name].is_null()) {
-                store.set(key, restored[name]);
+                TRY(store.set(key, restored[name]));
             } else {
-                store.remove(key);
+                TRY(store.remove(key));
             }
         }
-        store.set(dataOwnerKey, Json(std::string(targetId)));
+        return store.set(storageKeys.dataOwner, Json(std::string(targetId)));
     });
 }
 
-void purgeAccountData(LocalStore& store, std::string_view accountId) {
-    if (accountId.empty()) return;
-    store.runAtomically([&] {
-        if (ownsLiveRecords(store, accountId)) switchOwner(store, {});
-        for (const auto prefix : perAccountKeyNames) store.remove(std::string(prefix) + std::string(accountId));
+Result<Ok> purgeAccountData(LocalStore& store, std::string_view accountId) {
+    if (accountId.empty()) return Ok{};
+    return store.runAtomically([&]() -> Result<Ok> {
+        if (ownsLiveRecords(store, accountId)) TRY(switchOwner(store, {}));
+        for (const auto prefix : perAccountKeyPrefixes) TRY(store.remove(std::string(prefix) + std::string(accountId)));
+        return Ok{};
     });
 }
 

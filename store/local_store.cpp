@@ -1,7 +1,7 @@
 #include "store/local_store.hpp"
 
 #include "sql/transaction.hpp"
-#include "store/store_error.hpp"
+#include "store/storage_keys.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -39,8 +39,6 @@ Result<Ok> prepareFile(const std::filesystem::path& file) {
     return Ok{};
 }
 
-[[noreturn]] void raise(const Error& error) { throw StoreWriteError(error.message); }
-
 } // namespace
 
 Result<std::unique_ptr<LocalStore>> LocalStore::open(const std::filesystem::path& file,
@@ -75,7 +73,7 @@ std::shared_ptr<const Json> LocalStore::getShared(std::string_view key) const {
         return shared;
     }
     // The owner was once written without JSON quotes; its raw text still names the owner.
-    if (key == dataOwnerKey) return std::make_shared<const Json>(std::move(*text));
+    if (key == storageKeys.dataOwner) return std::make_shared<const Json>(std::move(*text));
     return null;
 }
 
@@ -102,29 +100,28 @@ void LocalStore::remember(std::string_view key, std::string text, std::shared_pt
     m_decoded.insert_or_assign(std::string(key), Decoded{std::move(text), std::move(value)});
 }
 
-void LocalStore::setRaw(std::string_view key, std::string_view text) {
-    auto statement = m_database->prepare(
-        "INSERT INTO entries (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value");
-    if (!statement) raise(statement.error());
-    statement->bindText(1, key);
-    statement->bindText(2, text);
-    if (auto done = statement->run(); !done) raise(done.error());
+Result<Ok> LocalStore::setRaw(std::string_view key, std::string_view text) {
+    auto statement = TRY(m_database->prepare(
+        "INSERT INTO entries (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value"));
+    statement.bindText(1, key);
+    statement.bindText(2, text);
+    return statement.run();
 }
 
-void LocalStore::set(std::string_view key, Json value) {
+Result<Ok> LocalStore::set(std::string_view key, Json value) {
     std::string text = toJsonText(value);
-    setRaw(key, text);
+    TRY(setRaw(key, text));
     remember(key, std::move(text), std::make_shared<Json>(std::move(value)));
+    return Ok{};
 }
 
-void LocalStore::remove(std::string_view key) {
-    auto statement = m_database->prepare("DELETE FROM entries WHERE key = ?1");
-    if (!statement) raise(statement.error());
-    statement->bindText(1, key);
-    if (auto done = statement->run(); !done) raise(done.error());
+Result<Ok> LocalStore::remove(std::string_view key) {
+    auto statement = TRY(m_database->prepare("DELETE FROM entries WHERE key = ?1"));
+    statement.bindText(1, key);
+    return statement.run();
 }
 
-void LocalStore::runAtomically(const std::function<void()>& change) {
+Result<Ok> LocalStore::runAtomically(const std::function<Result<Ok>()>& change) {
     struct Depth {
         int& depth;
         explicit Depth(int& d) : depth(++d) {}
@@ -132,25 +129,29 @@ void LocalStore::runAtomically(const std::function<void()>& change) {
     };
     if (m_atomicDepth > 0) {
         // A savepoint, so that a nested change that fails is undone even when the outer change
-        // catches the exception and goes on.
-        if (auto begun = m_database->execute("SAVEPOINT nested"); !begun) raise(begun.error());
+        // goes on after it.
+        TRY(m_database->execute("SAVEPOINT nested"));
+        Result<Ok> changed = failure(ErrorCode::internal, "unfinished change");
         try {
             Depth depth(m_atomicDepth);
-            change();
+            changed = change();
         } catch (...) {
             (void)m_database->execute("ROLLBACK TO nested; RELEASE nested");
             throw;
         }
-        if (auto released = m_database->execute("RELEASE nested"); !released) raise(released.error());
-        return;
+        if (!changed) {
+            (void)m_database->execute("ROLLBACK TO nested; RELEASE nested");
+            return changed;
+        }
+        return m_database->execute("RELEASE nested");
     }
     sql::Transaction transaction(*m_database);
-    if (auto begun = transaction.begin(); !begun) raise(begun.error());
+    TRY(transaction.begin());
     {
         Depth depth(m_atomicDepth);
-        change();
+        TRY(change());
     }
-    if (auto committed = transaction.commit(); !committed) raise(committed.error());
+    return transaction.commit();
 }
 
 std::string LocalStore::integrityCheck() const {

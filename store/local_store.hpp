@@ -19,9 +19,6 @@
 
 namespace wt {
 
-inline constexpr std::string_view dataOwnerKey = "data_owner_uid";
-inline constexpr std::string_view tokenKey = "wagetick_token";
-
 class LocalStore {
   public:
     // Opens (creating when missing) the database file. A new folder is made readable by its owner
@@ -38,21 +35,22 @@ class LocalStore {
     // The same value for a caller about to change it and store it again: moved out of the
     // remembered decoding when nobody else shares it, copied otherwise.
     Json getForUpdate(std::string_view key);
-    // Stores the JSON text of `value`. Throws StoreWriteError with the database's message when the
-    // write fails; the key then keeps its previous value.
-    void set(std::string_view key, Json value);
-    // Deletes the key; an absent key is no error. Throws StoreWriteError like set().
-    void remove(std::string_view key);
+    // Stores the JSON text of `value`. A failed write answers the database's error (its message,
+    // and the code mapped from SQLite's) and the key keeps its previous value.
+    Result<Ok> set(std::string_view key, Json value);
+    // Deletes the key; an absent key is no error. Fails like set().
+    Result<Ok> remove(std::string_view key);
 
     // The stored text as it is (the sign-in token is kept without JSON quotes); none when absent or
     // unreadable.
     std::optional<std::string> getRaw(std::string_view key) const;
-    void setRaw(std::string_view key, std::string_view text);
+    Result<Ok> setRaw(std::string_view key, std::string_view text);
 
-    // Runs `change` so that all its writes are stored together or not at all: when it throws, every
-    // write it made is undone and the exception goes on to the caller. Calls may nest: a nested
-    // change that throws is undone by itself, and the outermost call commits.
-    void runAtomically(const std::function<void()>& change);
+    // Runs `change` so that all its writes are stored together or not at all: when it answers an
+    // error, every write it made is undone and that error is the answer; a failure to begin or
+    // commit is answered too. Calls may nest: a nested change that fails is undone by itself, and
+    // the outermost call commits. An exception out of `change` (a bug) also undoes its writes.
+    Result<Ok> runAtomically(const std::function<Result<Ok>()>& change);
 
     // SQLite's integrity check of the file: "ok" when sound.
     std::string integrityCheck() const;

@@ -3,8 +3,8 @@
 #include "engine/date_key.hpp"
 #include "engine/day_progress.hpp"
 #include "engine/params_validation.hpp"
-#include "engine/storage_keys.hpp"
 #include "store/local_store.hpp"
+#include "store/storage_keys.hpp"
 
 #include <string>
 
@@ -51,67 +51,64 @@ bool holdsSameRecord(const Json& stored, const WorkLogEntry& entry) {
 } // namespace
 
 SalaryParams SalaryStore::getParams() {
-    const auto shared = m_store.getShared(storageKeys.SALARY_PARAMS);
+    const auto shared = m_store.getShared(storageKeys.salaryParams);
     const Json& stored = *shared;
     if (!stored.is_structured()) return defaultParams();
     SalaryParams result = normalizeParams(stored);
-    if (wasRepaired(stored, result) && !m_store.getRaw(recoveryBackupKey)) {
+    if (wasRepaired(stored, result) && !m_store.getRaw(storageKeys.recoveryBackup)) {
         // The backup is a courtesy copy: the damaged record itself stays under salary_params until
         // the next save, so a refused backup write loses nothing and must not fail the read.
-        try {
-            m_store.set(recoveryBackupKey, stored);
-        } catch (const StoreWriteError&) {
-        }
+        (void)m_store.set(storageKeys.recoveryBackup, stored);
     }
     return result;
 }
 
-Result<SalaryParams, StoreError> SalaryStore::saveParams(const SalaryParams& params) {
-    if (auto message = validateParams(params)) return Unexpected{StoreError{StoreCode::invalidRecord, *message}};
+Result<SalaryParams> SalaryStore::saveParams(const SalaryParams& params) {
+    if (auto message = validateParams(params)) return failure(ErrorCode::invalidArgument, *message);
     SalaryParams stored = params;
     stored.isOvertime = params.isOvertime && (params.overtimeType != OvertimeType::hour || params.overtimeHourly > 0);
-    m_store.set(storageKeys.SALARY_PARAMS, toJson(stored));
+    TRY(m_store.set(storageKeys.salaryParams, toJson(stored)));
     return stored;
 }
 
-Result<SalaryParams, StoreError> SalaryStore::saveParams(const Json& record) {
-    if (auto message = validateParams(record)) return Unexpected{StoreError{StoreCode::invalidRecord, *message}};
+Result<SalaryParams> SalaryStore::saveParams(const Json& record) {
+    if (auto message = validateParams(record)) return failure(ErrorCode::invalidArgument, *message);
     auto params = paramsFromJson(record);
-    if (!params) return Unexpected{StoreError{StoreCode::invalidRecord, {}}};
+    if (!params) return failure(ErrorCode::invalidArgument, {});
     return saveParams(*params);
 }
 
-SalaryParams SalaryStore::resetParams() {
-    m_store.remove(storageKeys.SALARY_PARAMS);
+Result<SalaryParams> SalaryStore::resetParams() {
+    TRY(m_store.remove(storageKeys.salaryParams));
     return defaultParams();
 }
 
-FishingState SalaryStore::getFishingState() const { return fishingStateFromJson(m_store.get(storageKeys.FISHING_STATE)); }
+FishingState SalaryStore::getFishingState() const { return fishingStateFromJson(m_store.get(storageKeys.fishingState)); }
 
-FishingState SalaryStore::setFishing(bool isFishing) {
+Result<FishingState> SalaryStore::setFishing(bool isFishing) {
     const FishingState state{isFishing, isFishing ? m_clock.nowMs() : 0};
-    m_store.set(storageKeys.FISHING_STATE, toJson(state));
+    TRY(m_store.set(storageKeys.fishingState, toJson(state)));
     return state;
 }
 
 Json SalaryStore::storedWorkLog() {
-    Json log = m_store.getForUpdate(storageKeys.WORK_LOG);
+    Json log = m_store.getForUpdate(storageKeys.workLog);
     return log.is_object() ? log : Json::object();
 }
 
-WorkLog SalaryStore::getWorkLog() const { return workLogFromJson(*m_store.getShared(storageKeys.WORK_LOG)); }
+WorkLog SalaryStore::getWorkLog() const { return workLogFromJson(*m_store.getShared(storageKeys.workLog)); }
 
 std::optional<WorkLogEntry> SalaryStore::getWorkLogOfDate(CivilDate date) const {
-    const auto log = m_store.getShared(storageKeys.WORK_LOG);
+    const auto log = m_store.getShared(storageKeys.workLog);
     return log->is_object() ? entryOf(*log, dateKey(date)) : std::nullopt;
 }
 
-void SalaryStore::storeWorkLogEntry(Json log, const std::string& day, const WorkLogEntry& entry) {
+Result<Ok> SalaryStore::storeWorkLogEntry(Json log, const std::string& day, const WorkLogEntry& entry) {
     log[day] = toJson(entry);
-    m_store.set(storageKeys.WORK_LOG, std::move(log));
+    return m_store.set(storageKeys.workLog, std::move(log));
 }
 
-WorkLogEntry SalaryStore::resumeAutomaticWork(std::int64_t atMs) {
+Result<WorkLogEntry> SalaryStore::resumeAutomaticWork(std::int64_t atMs) {
     const std::int64_t now = m_clock.nowMs();
     const CivilDate date = localDateTime(atMs).date();
     const std::string day = dateKey(date);
@@ -128,25 +125,26 @@ WorkLogEntry SalaryStore::resumeAutomaticWork(std::int64_t atMs) {
 
     // The copy in the history and the new entry are one change: a failed write keeps both as
     // they were, so a manual record is never replaced without its copy.
-    m_store.runAtomically([&] {
+    auto stored = m_store.runAtomically([&]() -> Result<Ok> {
         if (old) {
-            Json history = m_store.get(manualWorkHistoryKey);
+            Json history = m_store.get(storageKeys.manualWorkHistory);
             if (!history.is_object()) history = Json::object();
             history[day] = log[day];
-            m_store.set(manualWorkHistoryKey, history);
+            TRY(m_store.set(storageKeys.manualWorkHistory, history));
         }
-        storeWorkLogEntry(std::move(log), day, entry);
+        return storeWorkLogEntry(std::move(log), day, entry);
     });
+    if (!stored) return Unexpected{std::move(stored).error()};
     return entry;
 }
 
-WorkLogEntry SalaryStore::setWorkLogOfDate(CivilDate date, double minutes, WorkLogSource source) {
+Result<WorkLogEntry> SalaryStore::setWorkLogOfDate(CivilDate date, double minutes, WorkLogSource source) {
     const std::int64_t now = m_clock.nowMs();
     const std::string day = dateKey(date);
     std::optional<WorkLogEntry> old;
     Json oldStored;
     {
-        const auto log = m_store.getShared(storageKeys.WORK_LOG);
+        const auto log = m_store.getShared(storageKeys.workLog);
         if (log->is_object()) {
             old = entryOf(*log, day);
             if (old) oldStored = log->at(day);
@@ -162,9 +160,9 @@ WorkLogEntry SalaryStore::setWorkLogOfDate(CivilDate date, double minutes, WorkL
 
     entry.modifiedAt = static_cast<double>(now);
     // Taken only now, so the skipped writes above leave the remembered decoding in place.
-    Json log = m_store.getForUpdate(storageKeys.WORK_LOG);
+    Json log = m_store.getForUpdate(storageKeys.workLog);
     if (!log.is_object()) log = Json::object();
-    storeWorkLogEntry(std::move(log), day, entry);
+    TRY(storeWorkLogEntry(std::move(log), day, entry));
     return entry;
 }
 

@@ -1,6 +1,7 @@
 #include "store/sync_outbox.hpp"
 
 #include "store/local_store.hpp"
+#include "store/storage_keys.hpp"
 
 #include <algorithm>
 #include <utility>
@@ -31,24 +32,29 @@ OutboxEntry entryOf(const Json& element) {
 }
 
 // A pass copies what it needs, so it does not depend on the SyncOutbox that started it.
-boost::asio::awaitable<void> flushPass(SyncOutbox outbox, SyncOutbox::Send send, LocalStore& store) {
+boost::asio::awaitable<FlushReport> flushPass(SyncOutbox outbox, SyncOutbox::Send send, LocalStore& store) {
+    FlushReport report;
     const std::vector<OutboxEntry> pass = outbox.entries();
     for (const OutboxEntry& entry : pass) {
-        bool taken = false;
-        try {
-            taken = co_await send(entry);
-        } catch (...) {
-            taken = false;
+        Result<Delivery> delivery = co_await send(entry);
+        if (!delivery) {
+            report.stoppedBy = std::move(delivery).error();
+            co_return report;
         }
-        if (!taken) co_return;
+        if (delivery->newerCopy) report.newerCopies.push_back({entry, std::move(*delivery->newerCopy)});
 
         Json list = store.get(outbox.storageKey());
         if (!list.is_array()) continue;
         Json kept = Json::array();
         for (auto& element : list)
             if (!(hasKey(element, entry.key) && revisionOf(element) == entry.revision)) kept.push_back(std::move(element));
-        if (kept.size() != list.size()) store.set(outbox.storageKey(), kept);
+        if (kept.size() == list.size()) continue;
+        if (auto removed = store.set(outbox.storageKey(), kept); !removed) {
+            report.stoppedBy = std::move(removed).error();
+            co_return report;
+        }
     }
+    co_return report;
 }
 
 } // namespace
@@ -64,7 +70,9 @@ Json toJson(const OutboxEntry& entry) {
 SyncOutbox::SyncOutbox(LocalStore& store, const Clock& clock, std::string ownerId)
     : m_store(&store), m_clock(&clock), m_ownerId(std::move(ownerId)) {}
 
-std::string SyncOutbox::storageKey() const { return "sync_outbox:" + (m_ownerId.empty() ? std::string("guest") : m_ownerId); }
+std::string SyncOutbox::storageKey() const {
+    return std::string(perAccountPrefixes.syncOutbox) + (m_ownerId.empty() ? std::string("guest") : m_ownerId);
+}
 
 Json SyncOutbox::storedList() const {
     Json list = m_store->get(storageKey());
@@ -77,7 +85,7 @@ std::vector<OutboxEntry> SyncOutbox::entries() const {
     return result;
 }
 
-OutboxEntry SyncOutbox::put(std::string_view key, Json payload) {
+Result<OutboxEntry> SyncOutbox::put(std::string_view key, Json payload) {
     Json list = storedList();
     const auto previous = std::find_if(list.begin(), list.end(), [&](const Json& e) { return hasKey(e, key); });
     const double floor = previous == list.end() ? 1 : revisionOf(*previous) + 1;
@@ -87,22 +95,24 @@ OutboxEntry SyncOutbox::put(std::string_view key, Json payload) {
     for (auto& element : list)
         if (!hasKey(element, key)) stored.push_back(std::move(element));
     stored.push_back(toJson(entry));
-    m_store->set(storageKey(), stored);
+    TRY(m_store->set(storageKey(), stored));
     return entry;
 }
 
-void SyncOutbox::advanceBase(std::string_view key, double revision, const Json& newBase) {
+Result<Ok> SyncOutbox::advanceBase(std::string_view key, double revision, const Json& newBase) {
     Json list = storedList();
     for (auto& element : list) {
         if (!hasKey(element, key) || revisionOf(element) == revision) continue;
         if (auto payload = element.find("payload"); payload != element.end() && payload->is_object())
             (*payload)["baseRevision"] = newBase;
     }
-    m_store->set(storageKey(), list);
+    return m_store->set(storageKey(), list);
 }
 
-void SyncOutbox::advanceSettingsBase(double revision, const Json& newBase) { advanceBase("settings", revision, newBase); }
+Result<Ok> SyncOutbox::advanceSettingsBase(double revision, const Json& newBase) {
+    return advanceBase("settings", revision, newBase);
+}
 
-boost::asio::awaitable<void> SyncOutbox::flush(Send send) const { return flushPass(*this, std::move(send), *m_store); }
+boost::asio::awaitable<FlushReport> SyncOutbox::flush(Send send) const { return flushPass(*this, std::move(send), *m_store); }
 
 } // namespace wt

@@ -6,10 +6,12 @@
 
 #include "base/clock.hpp"
 #include "base/json.hpp"
+#include "base/result.hpp"
 
 #include <boost/asio/awaitable.hpp>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,10 +30,30 @@ struct OutboxEntry {
 
 Json toJson(const OutboxEntry& entry);
 
+// The service took a sent write. When it kept its own copy of the item because that copy is newer,
+// the copy comes along, as the service answered it.
+struct Delivery {
+    std::optional<Json> newerCopy;
+};
+
+// A write the service took while keeping its own newer copy of the item.
+struct NewerCopy {
+    OutboxEntry sent;
+    Json copy;
+};
+
+// What one pass did.
+struct FlushReport {
+    std::vector<NewerCopy> newerCopies; // in the order the writes were taken
+    std::optional<Error> stoppedBy;     // the refusal or store failure that ended the pass early
+};
+
 class SyncOutbox {
   public:
-    // Answers whether the service took the entry; throwing counts as a refusal.
-    using Send = std::function<boost::asio::awaitable<bool>(const OutboxEntry&)>;
+    // Answers what became of the entry: taken (a Delivery, with the service's newer copy when it
+    // kept one), or refused with a code that says why (unavailable, unauthenticated, ...). An
+    // exception is a bug and ends the pass with it.
+    using Send = std::function<boost::asio::awaitable<Result<Delivery>>(const OutboxEntry&)>;
 
     SyncOutbox(LocalStore& store, const Clock& clock, std::string ownerId);
 
@@ -42,21 +64,22 @@ class SyncOutbox {
     // not entries read with an empty key, revision 0 and a null payload.
     std::vector<OutboxEntry> entries() const;
 
-    // Queues a write at the end, replacing a pending write of the same key. Throws StoreWriteError
-    // when the store refuses; the list then stays as it was.
-    OutboxEntry put(std::string_view key, Json payload);
+    // Queues a write at the end, replacing a pending write of the same key. A write the store
+    // refuses answers its error; the list then stays as it was.
+    Result<OutboxEntry> put(std::string_view key, Json payload);
 
     // After the service took the write `revision` of `key` and answered `newBase`: every other
     // pending write of that key whose payload is a record is based on `newBase` from now on.
-    void advanceBase(std::string_view key, double revision, const Json& newBase);
-    void advanceSettingsBase(double revision, const Json& newBase);
+    Result<Ok> advanceBase(std::string_view key, double revision, const Json& newBase);
+    Result<Ok> advanceSettingsBase(double revision, const Json& newBase);
 
     // One pass: sends a copy of the list in order until a send refuses. A sent entry is removed by
     // key and revision, so a newer write of the same item queued meanwhile stays; entries queued
     // during the pass wait for the next one. A store failure while removing a sent entry ends the
-    // pass with StoreWriteError; the entry then stays and is sent again by a later pass. The
-    // outbox's store must outlive the pass; the SyncOutbox value itself need not.
-    boost::asio::awaitable<void> flush(Send send) const;
+    // pass too; the entry then stays and is sent again by a later pass. The report carries the
+    // newer copies the service answered and what stopped the pass. The outbox's store must outlive
+    // the pass; the SyncOutbox value itself need not.
+    boost::asio::awaitable<FlushReport> flush(Send send) const;
 
   private:
     Json storedList() const;

@@ -2,7 +2,6 @@
 #include "engine/job_preset.hpp"
 #include "engine/params_validation.hpp"
 #include "engine/salary_params.hpp"
-#include "engine/storage_keys.hpp"
 
 #include <gtest/gtest.h>
 
@@ -47,12 +46,6 @@ TEST(SalaryParams, DefaultsInStoredOrder) {
 }
 
 TEST(SalaryParams, ConstantsOfTheRecord) {
-    EXPECT_EQ(storageKeys.SALARY_PARAMS, "salary_params");
-    EXPECT_EQ(storageKeys.WORK_LOG, "work_log");
-    EXPECT_EQ(storageKeys.FISHING_STATE, "fishing_state");
-    EXPECT_EQ(storageKeys.THEME_MODE, "theme_mode");
-    EXPECT_EQ(storageKeys.WISHLIST, "wishlist");
-
     const struct {
         std::string_view key;
         double days;

@@ -2,7 +2,7 @@
 
 #include "store/local_store.hpp"
 #include "sql/database.hpp"
-#include "store/store_error.hpp"
+#include "store/storage_keys.hpp"
 #include "tests/support/temp_folder.hpp"
 
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@ class AccountArchivesTest : public ::testing::Test {
     }
 
     std::string raw(std::string_view key) const { return m_store->getRaw(key).value_or("(absent)"); }
-    void put(std::string_view key, const char* json) { m_store->set(key, *parseJson(json)); }
+    void put(std::string_view key, const char* json) { EXPECT_TRUE(m_store->set(key, *parseJson(json)).hasValue()); }
 
     // Every stored key with its text, to show that an operation changed nothing at all.
     std::map<std::string, std::string> everything() const {
@@ -39,12 +39,12 @@ class AccountArchivesTest : public ::testing::Test {
 TEST_F(AccountArchivesTest, SwitchingToTheLiveOwnerChangesNothing) {
     put("salary_params", R"({"payDay":10})");
     const auto before = everything();
-    switchOwner(*m_store, "");
+    EXPECT_TRUE(switchOwner(*m_store, "").hasValue());
     EXPECT_EQ(everything(), before) << "nothing stored counts as the guest";
 
-    switchOwner(*m_store, "u1");
+    EXPECT_TRUE(switchOwner(*m_store, "u1").hasValue());
     const auto signedIn = everything();
-    switchOwner(*m_store, "u1");
+    EXPECT_TRUE(switchOwner(*m_store, "u1").hasValue());
     EXPECT_EQ(everything(), signedIn);
 }
 
@@ -53,7 +53,7 @@ TEST_F(AccountArchivesTest, SignInAndOutSwapTheLiveRecordsWithTheArchives) {
     put("wishlist", R"([{"id":"1","name":"猫","price":30,"done":false}])");
     put("theme_mode", R"("dark")");
 
-    switchOwner(*m_store, "u1");
+    EXPECT_TRUE(switchOwner(*m_store, "u1").hasValue());
     EXPECT_EQ(raw("account_archive:guest"),
               R"({"salary_params":{"payDay":10},"work_log":null,"wishlist":[{"id":"1","name":"猫","price":30,"done":false}],)"
               R"("fishing_state":null,"salary_params_recovery_backup":null,"manual_work_history":null})");
@@ -62,14 +62,14 @@ TEST_F(AccountArchivesTest, SignInAndOutSwapTheLiveRecordsWithTheArchives) {
     EXPECT_EQ(raw("theme_mode"), R"("dark")") << "the machine's keys stay";
 
     put("work_log", R"({"2026-03-02":{"minutes":60}})");
-    switchOwner(*m_store, "");
+    EXPECT_TRUE(switchOwner(*m_store, "").hasValue());
     EXPECT_EQ(raw("salary_params"), R"({"payDay":10})");
     EXPECT_EQ(raw("wishlist"), R"([{"id":"1","name":"猫","price":30,"done":false}])");
     EXPECT_EQ(raw("work_log"), "(absent)");
     EXPECT_EQ(raw("data_owner_uid"), R"("")");
     EXPECT_EQ(m_store->get("account_archive:u1")["work_log"], *parseJson(R"({"2026-03-02":{"minutes":60}})"));
 
-    switchOwner(*m_store, "u1");
+    EXPECT_TRUE(switchOwner(*m_store, "u1").hasValue());
     EXPECT_EQ(raw("work_log"), R"({"2026-03-02":{"minutes":60}})") << "the account's archive comes back";
     EXPECT_EQ(raw("salary_params"), "(absent)");
 }
@@ -88,12 +88,12 @@ TEST_F(AccountArchivesTest, RestoresEachArchivedMemberAsItIs) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.archive ? c.archive : "(no archive)");
-        switchOwner(*m_store, "");
+        EXPECT_TRUE(switchOwner(*m_store, "").hasValue());
         put("wishlist", R"([{"id":"guest"}])");
         put("fishing_state", R"({"isFishing":true,"startAt":5})");
-        m_store->remove("account_archive:u2");
+        EXPECT_TRUE(m_store->remove("account_archive:u2").hasValue());
         if (c.archive) put("account_archive:u2", c.archive);
-        switchOwner(*m_store, "u2");
+        EXPECT_TRUE(switchOwner(*m_store, "u2").hasValue());
         EXPECT_EQ(raw("wishlist"), c.wishlist);
         EXPECT_EQ(raw("fishing_state"), c.fishing);
     }
@@ -101,8 +101,8 @@ TEST_F(AccountArchivesTest, RestoresEachArchivedMemberAsItIs) {
 
 TEST_F(AccountArchivesTest, AnUndecodableArchiveEmptiesTheLiveRecords) {
     put("salary_params", R"({"payDay":10})");
-    m_store->setRaw("account_archive:u3", "{not json");
-    switchOwner(*m_store, "u3");
+    EXPECT_TRUE(m_store->setRaw("account_archive:u3", "{not json").hasValue());
+    EXPECT_TRUE(switchOwner(*m_store, "u3").hasValue());
     EXPECT_EQ(raw("salary_params"), "(absent)");
     EXPECT_EQ(raw("data_owner_uid"), R"("u3")");
 }
@@ -118,17 +118,19 @@ TEST_F(AccountArchivesTest, OwnerIdsAreComparedAsText) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.stored ? c.stored : "(absent)") + " / " + std::string(c.id));
-        m_store->remove("data_owner_uid");
-        if (c.stored) m_store->setRaw("data_owner_uid", c.stored);
+        EXPECT_TRUE(m_store->remove("data_owner_uid").hasValue());
+        if (c.stored) {
+            EXPECT_TRUE(m_store->setRaw("data_owner_uid", c.stored).hasValue());
+        }
         EXPECT_EQ(ownsLiveRecords(*m_store, c.id), c.owns);
     }
 }
 
 TEST_F(AccountArchivesTest, SwitchingFromOneAccountToAnotherKeepsTheFirstOnesRecordsAndOutbox) {
-    switchOwner(*m_store, "a");
+    EXPECT_TRUE(switchOwner(*m_store, "a").hasValue());
     put("salary_params", R"({"payDay":3})");
     put("sync_outbox:a", R"([{"key":"settings","revision":1,"payload":{}}])");
-    switchOwner(*m_store, "b");
+    EXPECT_TRUE(switchOwner(*m_store, "b").hasValue());
     EXPECT_EQ(raw("salary_params"), "(absent)");
     EXPECT_EQ(m_store->get("account_archive:a")["salary_params"], *parseJson(R"({"payDay":3})"));
     EXPECT_EQ(raw("sync_outbox:a"), R"([{"key":"settings","revision":1,"payload":{}}])");
@@ -136,19 +138,19 @@ TEST_F(AccountArchivesTest, SwitchingFromOneAccountToAnotherKeepsTheFirstOnesRec
 
 TEST_F(AccountArchivesTest, PurgeRemovesTheAccountsKeysAndHandsTheRecordsBackToTheGuest) {
     put("salary_params", R"({"payDay":10})");
-    switchOwner(*m_store, "u1");
+    EXPECT_TRUE(switchOwner(*m_store, "u1").hasValue());
     put("salary_params", R"({"payDay":20})");
-    for (const auto prefix : perAccountKeyNames) put(std::string(prefix) + "u1", "1");
+    for (const auto prefix : perAccountKeyPrefixes) put(std::string(prefix) + "u1", "1");
     put("sync_outbox:u2", "[]");
 
-    purgeAccountData(*m_store, "u1");
+    EXPECT_TRUE(purgeAccountData(*m_store, "u1").hasValue());
     EXPECT_EQ(raw("salary_params"), R"({"payDay":10})");
     EXPECT_EQ(raw("data_owner_uid"), R"("")");
-    for (const auto prefix : perAccountKeyNames) EXPECT_EQ(raw(std::string(prefix) + "u1"), "(absent)") << prefix;
+    for (const auto prefix : perAccountKeyPrefixes) EXPECT_EQ(raw(std::string(prefix) + "u1"), "(absent)") << prefix;
     EXPECT_EQ(raw("sync_outbox:u2"), "[]") << "other accounts keep theirs";
 
     const auto before = everything();
-    purgeAccountData(*m_store, "");
+    EXPECT_TRUE(purgeAccountData(*m_store, "").hasValue());
     EXPECT_EQ(everything(), before);
 }
 
@@ -163,12 +165,9 @@ TEST_F(AccountArchivesTest, ASwitchThatFailsHalfwayChangesNothing) {
                         .hasValue());
     }
     const auto before = everything();
-    try {
-        switchOwner(*m_store, "u1");
-        ADD_FAILURE() << "the switch should raise";
-    } catch (const StoreWriteError& e) {
-        EXPECT_STREQ(e.what(), "disk I/O error");
-    }
+    const Result<Ok> switched = switchOwner(*m_store, "u1");
+    ASSERT_FALSE(switched.hasValue());
+    EXPECT_EQ(switched.error().message, "disk I/O error");
     EXPECT_EQ(everything(), before);
 }
 

@@ -3,9 +3,7 @@
 #include "engine/date_key.hpp"
 #include "store/cloud_handoff.hpp"
 #include "store/local_store.hpp"
-#include "store/message_port.hpp"
 #include "sql/database.hpp"
-#include "store/store_error.hpp"
 #include "tests/support/temp_folder.hpp"
 
 #include <gtest/gtest.h>
@@ -17,11 +15,6 @@ namespace {
 
 const std::int64_t wednesdayMorning = localInstant({2026, 3, 4}, 10, 30);
 constexpr CivilDate today{2026, 3, 4};
-
-struct RecordingMessages final : MessagePort {
-    void showMessage(const std::string& text) override { shown.push_back(text); }
-    std::vector<std::string> shown;
-};
 
 struct RecordingCloud final : CloudHandoff {
     struct WorkDay {
@@ -56,12 +49,11 @@ class AppStateTest : public ::testing::Test {
     testing::TempFolder m_folder;
     std::unique_ptr<LocalStore> m_store = std::move(LocalStore::open(m_folder.file())).value();
     PinnedClock m_clock{wednesdayMorning};
-    RecordingMessages m_messages;
     RecordingCloud m_cloud;
 };
 
-TEST_F(AppStateTest, ARefusedRecordIsShownAndChangesNothing) {
-    AppState state(*m_store, m_clock, m_cloud, m_messages);
+TEST_F(AppStateTest, ARefusedRecordAnswersItsMessageAndChangesNothing) {
+    AppState state(*m_store, m_clock, m_cloud);
     int published = 0;
     auto subscription = state.params().subscribe([&](const SalaryParams&) { ++published; });
     SalaryParams params = defaultParams();
@@ -69,52 +61,61 @@ TEST_F(AppStateTest, ARefusedRecordIsShownAndChangesNothing) {
     Json asText = toJson(defaultParams());
     asText["workEnd"] = "9:00";
 
-    state.applyParams(params);
-    state.applyParams(asText);
-    EXPECT_EQ(m_messages.shown, (std::vector<std::string>{"发薪日须为1到31日", "请输入有效的工作与午休时间"}));
+    const Result<SalaryParams> refused[] = {state.applyParams(params), state.applyParams(asText)};
+    const Error expected[] = {{ErrorCode::invalidArgument, "发薪日须为1到31日"},
+                              {ErrorCode::invalidArgument, "请输入有效的工作与午休时间"}};
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_FALSE(refused[i].hasValue());
+        EXPECT_EQ(refused[i].error(), expected[i]);
+    }
     EXPECT_EQ(published, 1) << "only the call at subscription";
     EXPECT_EQ(state.params().get(), defaultParams());
     EXPECT_EQ(raw("salary_params"), "(absent)");
     EXPECT_TRUE(m_cloud.settings.empty());
 }
 
-TEST_F(AppStateTest, AFailedSettingsWriteShowsTheDatabasesMessage) {
-    AppState state(*m_store, m_clock, m_cloud, m_messages);
+TEST_F(AppStateTest, AFailedSettingsWriteAnswersTheDatabasesMessage) {
+    AppState state(*m_store, m_clock, m_cloud);
     refuseWritesOf("salary_params", "database or disk is full");
     SalaryParams params = defaultParams();
     params.payDay = 10;
-    state.applyParams(params);
-    EXPECT_EQ(m_messages.shown, std::vector<std::string>{"database or disk is full"});
+    const Result<SalaryParams> refused = state.applyParams(params);
+    ASSERT_FALSE(refused.hasValue());
+    EXPECT_EQ(refused.error().message, "database or disk is full");
     EXPECT_EQ(state.params().get().payDay, 15);
     EXPECT_TRUE(m_cloud.settings.empty());
 }
 
 TEST_F(AppStateTest, AcceptedSettingsArePublishedAsStoredAndQueued) {
-    AppState state(*m_store, m_clock, m_cloud, m_messages);
+    AppState state(*m_store, m_clock, m_cloud);
     SalaryParams params = defaultParams();
     params.overtimeType = OvertimeType::hour;
     params.overtimeHourly = 0;
     params.isOvertime = true;
-    state.applyParams(params);
+    const Result<SalaryParams> stored = state.applyParams(params);
+    ASSERT_TRUE(stored.hasValue());
+    EXPECT_FALSE(stored->isOvertime);
     EXPECT_FALSE(state.params().get().isOvertime);
     ASSERT_EQ(m_cloud.settings.size(), 1u);
     EXPECT_FALSE(m_cloud.settings[0].isOvertime);
-    EXPECT_TRUE(m_messages.shown.empty());
 
-    EXPECT_EQ(state.applyDefaultParams(), defaultParams());
+    EXPECT_EQ(state.applyDefaultParams().value(), defaultParams());
     EXPECT_EQ(state.params().get(), defaultParams());
     ASSERT_EQ(m_cloud.settings.size(), 2u);
     EXPECT_EQ(m_cloud.settings[1], defaultParams()) << "the account's settings are reset too";
     EXPECT_EQ(raw("salary_params"), "(absent)");
 }
 
-TEST_F(AppStateTest, EveryWorkLogActionQueuesTheDayEvenWhenNothingChanged) {
-    AppState state(*m_store, m_clock, m_cloud, m_messages);
-    std::vector<std::size_t> sizes;
-    auto subscription = state.workLog().subscribe([&](const WorkLog& log) { sizes.push_back(log.size()); });
+TEST_F(AppStateTest, EveryWorkLogActionPublishesAndQueuesTheDayEvenWhenNothingChanged) {
+    AppState state(*m_store, m_clock, m_cloud);
+    std::vector<std::string> published;
+    auto subscription = state.workDayChanges().subscribe([&](const WorkDayChange& change) {
+        ASSERT_TRUE(change.entry.has_value());
+        published.push_back(change.date + " " + toJsonText(toJson(*change.entry)));
+    });
 
-    const WorkLogEntry manual = state.applyWorkLog(today, 300);
-    const WorkLogEntry sampled = state.applyWorkLog(today, 95, WorkLogSource::automatic);
+    const WorkLogEntry manual = state.applyWorkLog(today, 300).value();
+    const WorkLogEntry sampled = state.applyWorkLog(today, 95, WorkLogSource::automatic).value();
     EXPECT_EQ(toJson(sampled), toJson(manual));
     ASSERT_EQ(m_cloud.workDays.size(), 2u);
     for (const auto& day : m_cloud.workDays) {
@@ -123,35 +124,41 @@ TEST_F(AppStateTest, EveryWorkLogActionQueuesTheDayEvenWhenNothingChanged) {
         ASSERT_TRUE(day.billing.has_value());
         EXPECT_EQ(day.billing->manual, true);
     }
-    EXPECT_EQ(sizes, (std::vector<std::size_t>{0, 1, 1}));
+    const std::string day = "2026-03-04 " + toJsonText(toJson(manual));
+    EXPECT_EQ(published, (std::vector<std::string>{day, day})) << "one day, never the whole log";
+    EXPECT_EQ(state.workLog().size(), 1u);
 
-    state.resumeAutomaticToday();
+    EXPECT_EQ(state.resumeAutomaticToday().value().minutes, 90);
     ASSERT_EQ(m_cloud.workDays.size(), 3u);
     EXPECT_EQ(m_cloud.workDays[2].date, "2026-03-04");
     EXPECT_EQ(m_cloud.workDays[2].minutes, 90);
     EXPECT_EQ(m_cloud.workDays[2].billing->manual, false);
-    EXPECT_EQ(state.workLog().get().at("2026-03-04").minutes, 90);
+    EXPECT_EQ(state.workLog().at("2026-03-04").minutes, 90);
+    ASSERT_EQ(published.size(), 3u);
 }
 
 TEST_F(AppStateTest, AFailedWriteEndsTheActionBeforeAnythingIsPublishedOrQueued) {
-    AppState state(*m_store, m_clock, m_cloud, m_messages);
+    AppState state(*m_store, m_clock, m_cloud);
     int published = 0;
-    auto logSubscription = state.workLog().subscribe([&](const WorkLog&) { ++published; });
+    auto logSubscription = state.workDayChanges().subscribe([&](const WorkDayChange&) { ++published; });
     auto fishingSubscription = state.fishing().subscribe([&](const FishingState&) { ++published; });
     refuseWritesOf("work_log", "database is locked");
     refuseWritesOf("fishing_state", "database is locked");
 
-    EXPECT_THROW(state.applyWorkLog(today, 60), StoreWriteError);
-    EXPECT_THROW(state.resumeAutomaticToday(), StoreWriteError);
-    EXPECT_THROW(state.applyFishing(true), StoreWriteError);
-    EXPECT_EQ(published, 2) << "only the calls at subscription";
+    const std::string refusals[] = {
+        state.applyWorkLog(today, 60).error().message,
+        state.resumeAutomaticToday().error().message,
+        state.applyFishing(true).error().message,
+    };
+    for (const auto& message : refusals) EXPECT_EQ(message, "database is locked");
+    EXPECT_EQ(published, 1) << "only the call at subscription";
     EXPECT_TRUE(m_cloud.workDays.empty());
     EXPECT_FALSE(state.fishing().get().isFishing);
 }
 
 TEST_F(AppStateTest, SlackingOffIsPublishedAndNeverQueued) {
-    AppState state(*m_store, m_clock, m_cloud, m_messages);
-    state.applyFishing(true);
+    AppState state(*m_store, m_clock, m_cloud);
+    EXPECT_EQ(state.applyFishing(true).value(), (FishingState{true, wednesdayMorning}));
     EXPECT_EQ(state.fishing().get(), (FishingState{true, wednesdayMorning}));
     EXPECT_TRUE(m_cloud.settings.empty());
     EXPECT_TRUE(m_cloud.workDays.empty());
@@ -159,13 +166,13 @@ TEST_F(AppStateTest, SlackingOffIsPublishedAndNeverQueued) {
 
 TEST_F(AppStateTest, TheThemeIsStoredAtStartAndOnEveryChange) {
     {
-        AppState state(*m_store, m_clock, m_cloud, m_messages);
+        AppState state(*m_store, m_clock, m_cloud);
         EXPECT_FALSE(state.isDark().get());
         EXPECT_EQ(raw("theme_mode"), R"("light")") << "the first start stores light";
         state.isDark().set(true);
         EXPECT_EQ(raw("theme_mode"), R"("dark")");
     }
-    AppState restarted(*m_store, m_clock, m_cloud, m_messages);
+    AppState restarted(*m_store, m_clock, m_cloud);
     EXPECT_TRUE(restarted.isDark().get());
     restarted.isDark().set(false);
     restarted.isDark().set(true);
@@ -174,35 +181,63 @@ TEST_F(AppStateTest, TheThemeIsStoredAtStartAndOnEveryChange) {
 
 TEST_F(AppStateTest, AThemeTheStoreRefusesStillSwitchesAndStartsUp) {
     refuseWritesOf("theme_mode", "attempt to write a readonly database");
-    AppState state(*m_store, m_clock, m_cloud, m_messages);
+    AppState state(*m_store, m_clock, m_cloud);
     state.isDark().set(true);
     EXPECT_TRUE(state.isDark().get());
     EXPECT_EQ(raw("theme_mode"), "(absent)");
 }
 
-TEST_F(AppStateTest, ReloadsReadWhatTheSyncStoredBehindItsBack) {
-    AppState state(*m_store, m_clock, m_cloud, m_messages);
-    m_store->set("salary_params", *parseJson(R"({"payDay":9})"));
-    m_store->set("work_log", *parseJson(R"({"2026-03-02":{"minutes":300}})"));
+TEST_F(AppStateTest, AWriterBehindTheActionsPublishesWhatItStored) {
+    AppState state(*m_store, m_clock, m_cloud);
+    ASSERT_TRUE(state.applyWorkLog({2026, 3, 1}, 60).hasValue());
+    ASSERT_TRUE(state.applyWorkLog({2026, 3, 3}, 90).hasValue());
+    Json log = m_store->get("work_log");
+    log.erase("2026-03-01");
+    log["2026-03-02"] = *parseJson(R"({"minutes":300})");
+    ASSERT_TRUE(m_store->set("salary_params", *parseJson(R"({"payDay":9})")).hasValue());
+    ASSERT_TRUE(m_store->set("work_log", log).hasValue());
+
     int published = 0;
     auto subscription = state.params().subscribe([&](const SalaryParams&) { ++published; });
-    state.reloadParams();
-    state.reloadParams();
-    state.reloadWorkLog();
+    std::vector<std::string> days;
+    auto daySubscription = state.workDayChanges().subscribe([&](const WorkDayChange& change) {
+        days.push_back(change.date + (change.entry ? " " + formatNumber(change.entry->minutes) : " gone"));
+        EXPECT_EQ(state.workLog().contains(change.date), change.entry.has_value()) << "the log already holds it";
+    });
+    state.publishStoredParams();
+    state.publishStoredParams();
+    state.publishStoredWorkLog();
     EXPECT_EQ(state.params().get().payDay, 9);
     EXPECT_EQ(published, 3) << "a record notifies even when equal";
-    EXPECT_EQ(state.workLog().get().size(), 1u);
+    EXPECT_EQ(days, (std::vector<std::string>{"2026-03-01 gone", "2026-03-02 300"})) << "only the changed days";
+    EXPECT_EQ(state.workLog().size(), 2u);
+}
+
+TEST_F(AppStateTest, TheAutomaticRecordIsTriedAgainAfterAFailedWrite) {
+    AppState state(*m_store, m_clock, m_cloud);
+    DayProgress progress;
+    progress.state = DayState::working;
+    progress.workedMinutes = 90;
+    refuseWritesOf("work_log", "database is locked");
+    EXPECT_FALSE(state.recordWorkedTime(today, progress).hasValue());
+    {
+        auto db = std::move(sql::Database::open(m_folder.file())).value();
+        for (const char* event : {"INSERT", "UPDATE", "DELETE"})
+            ASSERT_TRUE(db->execute(std::string("DROP TRIGGER \"refuse ") + event + " work_log\"").hasValue());
+    }
+    EXPECT_TRUE(state.recordWorkedTime(today, progress).hasValue());
+    EXPECT_EQ(state.workLog().at("2026-03-04").minutes, 90);
+    EXPECT_EQ(m_cloud.workDays.size(), 1u);
 }
 
 TEST(GuestCloudHandoff, QueuesNothing) {
     testing::TempFolder folder;
     auto store = std::move(LocalStore::open(folder.file())).value();
     PinnedClock clock{wednesdayMorning};
-    RecordingMessages messages;
     GuestCloudHandoff guest;
-    AppState state(*store, clock, guest, messages);
-    state.applyParams(defaultParams());
-    state.applyWorkLog(today, 60);
+    AppState state(*store, clock, guest);
+    EXPECT_TRUE(state.applyParams(defaultParams()).hasValue());
+    EXPECT_TRUE(state.applyWorkLog(today, 60).hasValue());
     for (const char* key : {"sync_outbox:guest", "sync_outbox:"}) EXPECT_FALSE(store->getRaw(key).has_value()) << key;
 }
 

@@ -29,8 +29,12 @@ int main(int argc, char** argv) {
     for (long n = std::stol(argv[2]);; ++n) {
         const wt::CivilDate date = wt::addDays({2026, 1, 1}, n % 400);
         const auto entry = salary.setWorkLogOfDate(date, static_cast<double>(n));
+        if (!entry) {
+            std::fprintf(stderr, "%s\n", entry.error().message.c_str());
+            return 1;
+        }
         // One write() per line: a line shorter than PIPE_BUF reaches the pipe whole or not at all.
-        const std::string line = wt::dateKey(date) + " " + std::to_string(static_cast<long>(entry.minutes)) + "\n";
+        const std::string line = wt::dateKey(date) + " " + std::to_string(static_cast<long>(entry->minutes)) + "\n";
         if (::write(STDOUT_FILENO, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return 1;
     }
 }

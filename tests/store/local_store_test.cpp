@@ -1,8 +1,8 @@
 #include "store/local_store.hpp"
 
 #include "store/database_path.hpp"
+#include "store/storage_keys.hpp"
 #include "sql/database.hpp"
-#include "store/store_error.hpp"
 #include "tests/support/temp_folder.hpp"
 
 #include <gtest/gtest.h>
@@ -43,7 +43,7 @@ TEST_F(LocalStoreTest, StoresTheJavaScriptTextOfEachValue) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
         const Json value = *parseJson(c.value);
-        m_store->set("k", value);
+        EXPECT_TRUE(m_store->set("k", value).hasValue());
         EXPECT_EQ(m_store->getRaw("k"), c.stored);
         EXPECT_EQ(toJsonText(m_store->get("k")), c.stored);
     }
@@ -66,56 +66,67 @@ TEST_F(LocalStoreTest, ReadsWhatCannotBeDecodedAsNullExceptTheOwner) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " <- " + (c.raw ? c.raw : "(absent)"));
-        m_store->remove(c.key);
-        if (c.raw) m_store->setRaw(c.key, c.raw);
+        EXPECT_TRUE(m_store->remove(c.key).hasValue());
+        if (c.raw) {
+            EXPECT_TRUE(m_store->setRaw(c.key, c.raw).hasValue());
+        }
         EXPECT_EQ(toJsonText(m_store->get(c.key)), c.read);
     }
 }
 
 TEST_F(LocalStoreTest, RawTextIsKeptWithoutQuotes) {
-    m_store->setRaw("wagetick_token", "abc.def");
+    EXPECT_TRUE(m_store->setRaw("wagetick_token", "abc.def").hasValue());
     EXPECT_EQ(m_store->getRaw("wagetick_token"), "abc.def");
     EXPECT_EQ(m_store->getRaw("absent"), std::nullopt);
 }
 
 TEST_F(LocalStoreTest, RemovingAnAbsentKeyDoesNothing) {
-    m_store->set("a", 1);
-    m_store->remove("missing");
-    m_store->remove("a");
-    m_store->remove("a");
+    EXPECT_TRUE(m_store->set("a", 1).hasValue());
+    EXPECT_TRUE(m_store->remove("missing").hasValue());
+    EXPECT_TRUE(m_store->remove("a").hasValue());
+    EXPECT_TRUE(m_store->remove("a").hasValue());
     EXPECT_TRUE(m_store->get("a").is_null());
 }
 
 TEST_F(LocalStoreTest, ValuesSurviveReopening) {
-    m_store->set("work_log", *parseJson(R"({"2026-03-02":{"minutes":480}})"));
+    EXPECT_TRUE(m_store->set("work_log", *parseJson(R"({"2026-03-02":{"minutes":480}})")).hasValue());
     m_store.reset();
     auto reopened = openStore(m_folder.file());
     EXPECT_EQ(toJsonText(reopened->get("work_log")), R"({"2026-03-02":{"minutes":480}})");
     EXPECT_EQ(reopened->integrityCheck(), "ok");
 }
 
-TEST_F(LocalStoreTest, AnAtomicChangeThatThrowsLeavesNothingBehind) {
-    m_store->set("a", 1);
-    EXPECT_THROW(m_store->runAtomically([&] {
-        m_store->set("a", 2);
-        m_store->runAtomically([&] { m_store->set("b", 3); });
-        throw std::runtime_error("stop");
-    }),
-                 std::runtime_error);
+TEST_F(LocalStoreTest, AnAtomicChangeThatFailsLeavesNothingBehind) {
+    const Error stop{ErrorCode::aborted, "stop"};
+    EXPECT_TRUE(m_store->set("a", 1).hasValue());
+    const Result<Ok> failed = m_store->runAtomically([&]() -> Result<Ok> {
+        EXPECT_TRUE(m_store->set("a", 2).hasValue());
+        EXPECT_TRUE(m_store->runAtomically([&] { return m_store->set("b", 3); }).hasValue());
+        return Unexpected{stop};
+    });
+    ASSERT_FALSE(failed.hasValue());
+    EXPECT_EQ(failed.error(), stop) << "the change's own error is the answer";
     EXPECT_EQ(m_store->get("a"), 1);
     EXPECT_TRUE(m_store->get("b").is_null());
 
-    m_store->runAtomically([&] {
-        m_store->set("a", 2);
-        m_store->runAtomically([&] { m_store->set("b", 3); });
-        try {
-            m_store->runAtomically([&] {
-                m_store->set("c", 4);
-                throw std::runtime_error("nested");
-            });
-        } catch (const std::runtime_error&) {
-        }
+    EXPECT_THROW((void)m_store->runAtomically([&]() -> Result<Ok> {
+        EXPECT_TRUE(m_store->set("a", 2).hasValue());
+        throw std::runtime_error("a bug");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(m_store->get("a"), 1) << "a change that throws is undone too";
+
+    const Result<Ok> committed = m_store->runAtomically([&]() -> Result<Ok> {
+        TRY(m_store->set("a", 2));
+        TRY(m_store->runAtomically([&] { return m_store->set("b", 3); }));
+        const Result<Ok> nested = m_store->runAtomically([&]() -> Result<Ok> {
+            EXPECT_TRUE(m_store->set("c", 4).hasValue());
+            return Unexpected{stop};
+        });
+        EXPECT_FALSE(nested.hasValue());
+        return Ok{};
     });
+    EXPECT_TRUE(committed.hasValue());
     EXPECT_EQ(m_store->get("a"), 2);
     EXPECT_EQ(m_store->get("b"), 3);
     EXPECT_TRUE(m_store->get("c").is_null()) << "a nested change that failed is undone by itself";
@@ -133,7 +144,7 @@ TEST_F(LocalStoreTest, ALargeValueIsAlwaysReadAsItIsStoredNow) {
     ASSERT_GT(toJsonText(first).size(), 16u * 1024);
     auto other = std::move(sql::Database::open(m_folder.file())).value();
 
-    m_store->set("work_log", first);
+    EXPECT_TRUE(m_store->set("work_log", first).hasValue());
     EXPECT_EQ(m_store->get("work_log"), first);
     {
         const auto held = m_store->getShared("work_log");
@@ -150,27 +161,41 @@ TEST_F(LocalStoreTest, ALargeValueIsAlwaysReadAsItIsStoredNow) {
     ASSERT_TRUE(update.run().hasValue());
     EXPECT_EQ(m_store->get("work_log"), second) << "written by another connection";
 
-    EXPECT_THROW(m_store->runAtomically([&] {
-        m_store->set("work_log", first);
-        throw std::runtime_error("stop");
-    }),
-                 std::runtime_error);
+    EXPECT_FALSE(m_store
+                     ->runAtomically([&]() -> Result<Ok> {
+                         TRY(m_store->set("work_log", first));
+                         return failure(ErrorCode::aborted, "stop");
+                     })
+                     .hasValue());
     EXPECT_EQ(m_store->get("work_log"), second) << "a rolled-back write";
 
     ASSERT_TRUE(other->execute("CREATE TRIGGER refuse BEFORE UPDATE ON entries BEGIN SELECT RAISE(ABORT, 'full'); END")
                     .hasValue());
-    EXPECT_THROW(m_store->set("work_log", first), StoreWriteError);
+    const Result<Ok> refused = m_store->set("work_log", first);
+    ASSERT_FALSE(refused.hasValue());
+    EXPECT_EQ(refused.error(), (Error{ErrorCode::failedPrecondition, "full"}));
     EXPECT_EQ(m_store->get("work_log"), second) << "a failed write";
 
     ASSERT_TRUE(other->execute("DROP TRIGGER refuse; DELETE FROM entries WHERE key = 'work_log'").hasValue());
     EXPECT_TRUE(m_store->get("work_log").is_null()) << "removed by another connection";
 }
 
+TEST(StorageKeys, NamesOfTheStoredRecords) {
+    const std::pair<std::string_view, std::string_view> names[] = {
+        {storageKeys.salaryParams, "salary_params"},
+        {storageKeys.workLog, "work_log"},
+        {storageKeys.fishingState, "fishing_state"},
+        {storageKeys.themeMode, "theme_mode"},
+        {storageKeys.wishlist, "wishlist"},
+    };
+    for (const auto& [key, name] : names) EXPECT_EQ(key, name);
+}
+
 TEST(LocalStoreFile, NewFolderAndFileAreTheOwnersOnly) {
     testing::TempFolder folder;
     const auto file = folder.path() / "data" / "wagetick" / "wagetick.db";
     auto store = openStore(file);
-    store->set("wagetick_token", "secret");
+    EXPECT_TRUE(store->set("wagetick_token", "secret").hasValue());
     struct stat info {};
     ASSERT_EQ(::stat(file.parent_path().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);

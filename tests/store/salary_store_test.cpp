@@ -2,6 +2,7 @@
 
 #include "engine/salary_params.hpp"
 #include "store/local_store.hpp"
+#include "store/storage_keys.hpp"
 #include "sql/database.hpp"
 #include "tests/support/temp_folder.hpp"
 
@@ -37,15 +38,15 @@ TEST_F(SalaryStoreTest, NothingStoredReadsAsDefaultsAndWritesNothing) {
     EXPECT_EQ(m_salary.getFishingState(), (FishingState{false, 0}));
     EXPECT_TRUE(m_salary.getWorkLog().empty());
     EXPECT_FALSE(m_salary.getWorkLogOfDate(today).has_value());
-    EXPECT_EQ(raw(recoveryBackupKey), "(absent)");
+    EXPECT_EQ(raw(storageKeys.recoveryBackup), "(absent)");
 }
 
 TEST_F(SalaryStoreTest, DamagedRecordsReadAsEmpty) {
     const char* damaged[] = {"{broken", "[1,2]", "\"text\"", "7"};
     for (const char* text : damaged) {
         SCOPED_TRACE(text);
-        m_store->setRaw("work_log", text);
-        m_store->setRaw("fishing_state", text);
+        EXPECT_TRUE(m_store->setRaw("work_log", text).hasValue());
+        EXPECT_TRUE(m_store->setRaw("fishing_state", text).hasValue());
         EXPECT_TRUE(m_salary.getWorkLog().empty());
         EXPECT_EQ(m_salary.getFishingState(), (FishingState{false, 0}));
     }
@@ -65,7 +66,7 @@ TEST_F(SalaryStoreTest, ASlackingOffStartOutsideTheTimeRangeReadsAsNone) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
-        m_store->setRaw("fishing_state", c.stored);
+        EXPECT_TRUE(m_store->setRaw("fishing_state", c.stored).hasValue());
         EXPECT_EQ(m_salary.getFishingState(), c.read);
     }
 }
@@ -87,24 +88,24 @@ TEST_F(SalaryStoreTest, ARepairingReadKeepsTheRecordAsFoundUnlessABackupExists) 
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
-        m_store->remove(recoveryBackupKey);
-        m_store->setRaw("salary_params", c.stored);
+        EXPECT_TRUE(m_store->remove(storageKeys.recoveryBackup).hasValue());
+        EXPECT_TRUE(m_store->setRaw("salary_params", c.stored).hasValue());
         const SalaryParams params = m_salary.getParams();
-        EXPECT_EQ(raw(recoveryBackupKey), c.backup ? c.backup : "(absent)");
+        EXPECT_EQ(raw(storageKeys.recoveryBackup), c.backup ? c.backup : "(absent)");
         EXPECT_EQ(raw("salary_params"), c.stored) << "the repaired record waits for the next save";
         EXPECT_EQ(params.gender, Gender::male);
     }
 
-    m_store->remove(recoveryBackupKey);
-    m_store->setRaw("salary_params", R"({"payDay":0})");
+    EXPECT_TRUE(m_store->remove(storageKeys.recoveryBackup).hasValue());
+    EXPECT_TRUE(m_store->setRaw("salary_params", R"({"payDay":0})").hasValue());
     EXPECT_EQ(m_salary.getParams().payDay, 15);
-    m_store->setRaw("salary_params", R"({"payDay":15.5,"hasLunch":1})");
+    EXPECT_TRUE(m_store->setRaw("salary_params", R"({"payDay":15.5,"hasLunch":1})").hasValue());
     EXPECT_TRUE(m_salary.getParams().hasLunch);
-    EXPECT_EQ(raw(recoveryBackupKey), R"({"payDay":0})") << "an existing backup is never replaced";
+    EXPECT_EQ(raw(storageKeys.recoveryBackup), R"({"payDay":0})") << "an existing backup is never replaced";
 }
 
 TEST_F(SalaryStoreTest, ARefusedBackupWriteStillAnswersTheRepairedRecord) {
-    m_store->setRaw("salary_params", R"({"payDay":0})");
+    EXPECT_TRUE(m_store->setRaw("salary_params", R"({"payDay":0})").hasValue());
     {
         auto db = std::move(sql::Database::open(m_folder.file())).value();
         ASSERT_TRUE(db->execute("CREATE TRIGGER refuse BEFORE INSERT ON entries WHEN NEW.key = "
@@ -148,7 +149,7 @@ TEST_F(SalaryStoreTest, ARefusedSaveStoresNothing) {
     textPayDay["payDay"] = "15";
     const struct {
         const char* name;
-        Result<SalaryParams, StoreError> result;
+        Result<SalaryParams> result;
         const char* message;
     } cases[] = {
         {"equal times", m_salary.saveParams(sameTimes), "下班时间须晚于上班时间，当前暂不支持跨夜班"},
@@ -158,31 +159,31 @@ TEST_F(SalaryStoreTest, ARefusedSaveStoresNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_FALSE(c.result.hasValue());
-        EXPECT_EQ(c.result.error().code, StoreCode::invalidRecord);
+        EXPECT_EQ(c.result.error().code, ErrorCode::invalidArgument);
         EXPECT_EQ(c.result.error().message, c.message);
     }
     EXPECT_EQ(raw("salary_params"), before);
 }
 
 TEST_F(SalaryStoreTest, ResetForgetsTheSettingsButKeepsTheBackup) {
-    m_store->setRaw("salary_params", R"({"payDay":0})");
+    EXPECT_TRUE(m_store->setRaw("salary_params", R"({"payDay":0})").hasValue());
     (void)m_salary.getParams();
-    EXPECT_EQ(m_salary.resetParams(), defaultParams());
+    EXPECT_EQ(m_salary.resetParams().value(), defaultParams());
     EXPECT_EQ(raw("salary_params"), "(absent)");
-    EXPECT_EQ(raw(recoveryBackupKey), R"({"payDay":0})");
+    EXPECT_EQ(raw(storageKeys.recoveryBackup), R"({"payDay":0})");
 }
 
 TEST_F(SalaryStoreTest, SlackingOffStartsNowAndStopsWithoutARecord) {
-    EXPECT_EQ(m_salary.setFishing(true), (FishingState{true, wednesdayMorning}));
+    EXPECT_EQ(m_salary.setFishing(true).value(), (FishingState{true, wednesdayMorning}));
     EXPECT_EQ(raw("fishing_state"), R"({"isFishing":true,"startAt":)" + std::to_string(wednesdayMorning) + "}");
     m_clock.advance(60'000);
-    EXPECT_EQ(m_salary.setFishing(false), (FishingState{false, 0}));
+    EXPECT_EQ(m_salary.setFishing(false).value(), (FishingState{false, 0}));
     EXPECT_EQ(raw("fishing_state"), R"({"isFishing":false,"startAt":0})");
 }
 
 TEST_F(SalaryStoreTest, AnEntryHoldsItsMembersInOrderAndFreezesTheRatesOfToday) {
     ASSERT_TRUE(m_salary.saveParams(hourly(40)).hasValue());
-    const WorkLogEntry entry = m_salary.setWorkLogOfDate(today, 90.5);
+    const WorkLogEntry entry = m_salary.setWorkLogOfDate(today, 90.5).value();
     EXPECT_EQ(entry.minutes, 91);
     const std::string now = std::to_string(wednesdayMorning);
     EXPECT_EQ(raw("work_log"), R"({"2026-03-04":{"minutes":91,"updatedAt":)" + now +
@@ -192,15 +193,17 @@ TEST_F(SalaryStoreTest, AnEntryHoldsItsMembersInOrderAndFreezesTheRatesOfToday) 
 
 TEST_F(SalaryStoreTest, APastDayKeepsItsFrozenRatesAndTodayTakesTheCurrentOnes) {
     ASSERT_TRUE(m_salary.saveParams(hourly(30)).hasValue());
-    m_store->set("work_log", *parseJson(R"({"2026-03-02":{"minutes":60,"updatedAt":1,"billing":{"regularHourly":30,)"
-                                        R"("manual":false,"overtimeHourly":45,"rest":false,"dailyMinutes":480},"revision":7}})"));
+    ASSERT_TRUE(m_store
+                    ->set("work_log", *parseJson(R"({"2026-03-02":{"minutes":60,"updatedAt":1,"billing":{"regularHourly":30,)"
+                                                 R"("manual":false,"overtimeHourly":45,"rest":false,"dailyMinutes":480},"revision":7}})"))
+                    .hasValue());
     ASSERT_TRUE(m_salary.saveParams(hourly(40)).hasValue());
 
-    const WorkLogEntry past = m_salary.setWorkLogOfDate(lastMonday, 120);
+    const WorkLogEntry past = m_salary.setWorkLogOfDate(lastMonday, 120).value();
     ASSERT_TRUE(past.billing.has_value());
     EXPECT_EQ(past.billing->regularHourly, 30);
     EXPECT_EQ(past.revision, Json(7));
-    const WorkLogEntry now = m_salary.setWorkLogOfDate(today, 120);
+    const WorkLogEntry now = m_salary.setWorkLogOfDate(today, 120).value();
     EXPECT_EQ(now.billing->regularHourly, 40);
 
     const Json stored = m_store->get("work_log");
@@ -214,7 +217,7 @@ TEST_F(SalaryStoreTest, APastDayKeepsItsFrozenRatesAndTodayTakesTheCurrentOnes) 
 }
 
 TEST_F(SalaryStoreTest, WritesThatChangeNothingAreSkipped) {
-    const WorkLogEntry manual = m_salary.setWorkLogOfDate(today, 300);
+    const WorkLogEntry manual = m_salary.setWorkLogOfDate(today, 300).value();
     const std::string stored = raw("work_log");
     m_clock.advance(60'000);
 
@@ -229,40 +232,42 @@ TEST_F(SalaryStoreTest, WritesThatChangeNothingAreSkipped) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const WorkLogEntry answer = m_salary.setWorkLogOfDate(today, c.minutes, c.source);
+        const WorkLogEntry answer = m_salary.setWorkLogOfDate(today, c.minutes, c.source).value();
         EXPECT_EQ(answer.minutes, 300);
         EXPECT_EQ(answer.modifiedAt, manual.modifiedAt);
         EXPECT_EQ(raw("work_log"), stored);
     }
 
-    const WorkLogEntry changed = m_salary.setWorkLogOfDate(today, 301);
+    const WorkLogEntry changed = m_salary.setWorkLogOfDate(today, 301).value();
     EXPECT_EQ(changed.modifiedAt, static_cast<double>(m_clock.nowMs()));
 }
 
 TEST_F(SalaryStoreTest, ResumingAutomaticTimingKeepsACopyOfTheManualEntry) {
-    m_salary.setWorkLogOfDate(lastMonday, 30);
-    EXPECT_EQ(m_salary.resumeAutomaticWork(localInstant(today, 10, 30)).minutes, 90) << "09:00 to 10:30";
-    EXPECT_EQ(raw(manualWorkHistoryKey), "(absent)") << "no entry to copy";
+    EXPECT_TRUE(m_salary.setWorkLogOfDate(lastMonday, 30).hasValue());
+    EXPECT_EQ(m_salary.resumeAutomaticWork(localInstant(today, 10, 30)).value().minutes, 90) << "09:00 to 10:30";
+    EXPECT_EQ(raw(storageKeys.manualWorkHistory), "(absent)") << "no entry to copy";
 
-    m_store->set("work_log", *parseJson(R"({"2026-03-04":{"minutes":600,"updatedAt":1,"billing":)"
-                                        R"({"regularHourly":1,"overtimeHourly":2,"rest":false,"dailyMinutes":480,)"
-                                        R"("manual":true},"revision":"r9","modifiedAt":1}})"));
+    ASSERT_TRUE(m_store
+                    ->set("work_log", *parseJson(R"({"2026-03-04":{"minutes":600,"updatedAt":1,"billing":)"
+                                                 R"({"regularHourly":1,"overtimeHourly":2,"rest":false,"dailyMinutes":480,)"
+                                                 R"("manual":true},"revision":"r9","modifiedAt":1}})"))
+                    .hasValue());
     const Json manual = m_store->get("work_log")["2026-03-04"];
     m_clock.advance(1000);
-    const WorkLogEntry resumed = m_salary.resumeAutomaticWork();
+    const WorkLogEntry resumed = m_salary.resumeAutomaticWork().value();
     EXPECT_EQ(resumed.minutes, 90);
     EXPECT_EQ(resumed.billing->manual, false);
     EXPECT_EQ(resumed.revision, Json("r9"));
     EXPECT_EQ(resumed.modifiedAt, static_cast<double>(m_clock.nowMs()));
-    EXPECT_EQ(m_store->get(manualWorkHistoryKey)["2026-03-04"], manual);
+    EXPECT_EQ(m_store->get(storageKeys.manualWorkHistory)["2026-03-04"], manual);
     EXPECT_EQ(m_salary.getWorkLogOfDate(today)->minutes, 90);
 }
 
 TEST_F(SalaryStoreTest, ResumingCountsOnlyUntilSlackingOffBegan) {
     m_clock.set(localInstant(today, 10, 0));
-    m_salary.setFishing(true);
+    EXPECT_TRUE(m_salary.setFishing(true).hasValue());
     m_clock.set(localInstant(today, 11, 0));
-    EXPECT_EQ(m_salary.resumeAutomaticWork().minutes, 60);
+    EXPECT_EQ(m_salary.resumeAutomaticWork().value().minutes, 60);
 }
 
 } // namespace

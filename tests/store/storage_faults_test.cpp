@@ -1,7 +1,6 @@
 #include "store/local_store.hpp"
 
 #include "sql/database.hpp"
-#include "store/store_error.hpp"
 #include "tests/support/temp_folder.hpp"
 
 #include <gtest/gtest.h>
@@ -25,14 +24,11 @@ std::unique_ptr<LocalStore> openStore(const std::filesystem::path& file, const s
     return std::move(store).value();
 }
 
-// The message of the StoreWriteError that `write` raises, or "(no error)".
-template <typename Write> std::string raisedBy(Write&& write) {
-    try {
-        write();
-    } catch (const StoreWriteError& e) {
-        return e.what();
-    }
-    return "(no error)";
+// The code and message of the error that `write` answers, or "(no error)".
+template <typename Write> std::string refusalOf(Write&& write) {
+    const Result<Ok> written = write();
+    if (written) return "(no error)";
+    return std::string(errorCodeName(written.error().code)) + " " + written.error().message;
 }
 
 // Reports, one "name=value" line each, what a process sees when it opens the store and writes.
@@ -41,8 +37,8 @@ std::string probe(const std::filesystem::path& file) {
     auto store = LocalStore::open(file);
     if (!store) return "open=" + store.error().message + "\n";
     report << "open=ok\n";
-    report << "set=" << raisedBy([&] { (*store)->set("work_log", Json::object()); }) << "\n";
-    report << "remove=" << raisedBy([&] { (*store)->remove("work_log"); }) << "\n";
+    report << "set=" << refusalOf([&] { return (*store)->set("work_log", Json::object()); }) << "\n";
+    report << "remove=" << refusalOf([&] { return (*store)->remove("work_log"); }) << "\n";
     report << "get=" << toJsonText((*store)->get("work_log")) << "\n";
     return report.str();
 }
@@ -81,16 +77,16 @@ std::string probeWithoutWriteAccess(const std::filesystem::path& file) {
     return report;
 }
 
-TEST(StorageFaults, AReadOnlyFileReadsButRaisesOnEveryWrite) {
+TEST(StorageFaults, AReadOnlyFileReadsButRefusesEveryWrite) {
     testing::TempFolder folder;
-    openStore(folder.file())->set("work_log", kept);
+    EXPECT_TRUE(openStore(folder.file())->set("work_log", kept).hasValue());
     ASSERT_EQ(::chmod(folder.file().c_str(), 0444), 0);
     ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0); // the reader's shared-memory file goes here
 
     const auto report = linesOf(probeWithoutWriteAccess(folder.file()));
     EXPECT_EQ(report.at("open"), "ok");
-    EXPECT_EQ(report.at("set"), "attempt to write a readonly database");
-    EXPECT_EQ(report.at("remove"), "attempt to write a readonly database");
+    EXPECT_EQ(report.at("set"), "PERMISSION_DENIED attempt to write a readonly database");
+    EXPECT_EQ(report.at("remove"), "PERMISSION_DENIED attempt to write a readonly database");
     EXPECT_EQ(report.at("get"), toJsonText(kept));
 
     ASSERT_EQ(::chmod(folder.file().c_str(), 0600), 0);
@@ -99,44 +95,44 @@ TEST(StorageFaults, AReadOnlyFileReadsButRaisesOnEveryWrite) {
     EXPECT_EQ(store->integrityCheck(), "ok");
 }
 
-TEST(StorageFaults, AFullDatabaseRaisesAndKeepsThePreviousValue) {
+TEST(StorageFaults, AFullDatabaseRefusesAndKeepsThePreviousValue) {
     testing::TempFolder folder;
     sql::DatabaseOptions capped;
     capped.maxPageCount = 16; // 64 KiB
     auto store = openStore(folder.file(), capped);
-    store->set("work_log", kept);
-    store->set("theme_mode", "dark");
+    EXPECT_TRUE(store->set("work_log", kept).hasValue());
+    EXPECT_TRUE(store->set("theme_mode", "dark").hasValue());
 
     const Json tooLarge = std::string(200'000, 'x');
-    EXPECT_EQ(raisedBy([&] { store->set("work_log", tooLarge); }), "database or disk is full");
-    EXPECT_EQ(raisedBy([&] { store->set("wishlist", tooLarge); }), "database or disk is full");
+    EXPECT_EQ(refusalOf([&] { return store->set("work_log", tooLarge); }), "RESOURCE_EXHAUSTED database or disk is full");
+    EXPECT_EQ(refusalOf([&] { return store->set("wishlist", tooLarge); }), "RESOURCE_EXHAUSTED database or disk is full");
     EXPECT_EQ(store->get("work_log"), kept);
     EXPECT_TRUE(store->get("wishlist").is_null());
     EXPECT_EQ(store->get("theme_mode"), "dark");
 
-    store->set("work_log", Json::object());
+    EXPECT_TRUE(store->set("work_log", Json::object()).hasValue());
     EXPECT_EQ(store->get("work_log"), Json::object()) << "a write that fits still succeeds";
     EXPECT_EQ(store->integrityCheck(), "ok");
 }
 
-TEST(StorageFaults, ALockedDatabaseRaisesAfterTheBusyTimeout) {
+TEST(StorageFaults, ALockedDatabaseRefusesAfterTheBusyTimeout) {
     testing::TempFolder folder;
     sql::DatabaseOptions impatient;
     impatient.busyTimeout = std::chrono::milliseconds(20);
     auto store = openStore(folder.file(), impatient);
-    store->set("work_log", kept);
+    EXPECT_TRUE(store->set("work_log", kept).hasValue());
 
     auto other = std::move(sql::Database::open(folder.file())).value();
     ASSERT_TRUE(other->execute("BEGIN IMMEDIATE").hasValue());
-    EXPECT_EQ(raisedBy([&] { store->set("work_log", Json::object()); }), "database is locked");
+    EXPECT_EQ(refusalOf([&] { return store->set("work_log", Json::object()); }), "UNAVAILABLE database is locked");
     EXPECT_EQ(store->get("work_log"), kept) << "a reader is not blocked by the writer";
     ASSERT_TRUE(other->execute("ROLLBACK").hasValue());
     EXPECT_EQ(store->get("work_log"), kept);
 }
 
-TEST(StorageFaults, ADamagedFileAnswersNullToReadsAndRaisesOnWrites) {
+TEST(StorageFaults, ADamagedFileAnswersNullToReadsAndRefusesWrites) {
     testing::TempFolder folder;
-    openStore(folder.file())->set("work_log", kept);
+    EXPECT_TRUE(openStore(folder.file())->set("work_log", kept).hasValue());
     {
         // Page 2 holds the table of values; scribble over it.
         FILE* f = std::fopen(folder.file().c_str(), "r+b");
@@ -149,7 +145,7 @@ TEST(StorageFaults, ADamagedFileAnswersNullToReadsAndRaisesOnWrites) {
     auto store = openStore(folder.file());
     EXPECT_TRUE(store->get("work_log").is_null());
     EXPECT_FALSE(store->getRaw("work_log").has_value());
-    EXPECT_EQ(raisedBy([&] { store->set("work_log", Json::object()); }), "database disk image is malformed");
+    EXPECT_EQ(refusalOf([&] { return store->set("work_log", Json::object()); }), "DATA_LOSS database disk image is malformed");
     EXPECT_NE(store->integrityCheck(), "ok");
 }
 

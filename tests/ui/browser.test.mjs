@@ -53,46 +53,93 @@ async function openPage() {
   return page;
 }
 
+// Runs a test on its own page and closes it even when the test fails: a page left open would
+// answer the dialogs that the core forwards during later tests.
+async function withPage(test) {
+  const page = await openPage();
+  try {
+    await test(page);
+  } finally {
+    await page.close();
+  }
+}
+
 describe('clock page', () => {
   it('shows the live amount of the pinned clock and the day state', async () => {
     const { params } = await server.call('state.snapshot');
-    await server.call('applyParams', { params: { ...params, monthlySalary: 10875 } });
+    await server.call('params.apply', { params: { ...params, monthlySalary: 10875 } });
     await server.call('test.setClock', { now: wednesdayAt(10, 30) });
 
-    const page = await openPage();
-    await page.getByTestId('live-amount').filter({ hasText: '93.750' }).waitFor();
-    await page.getByTestId('status').filter({ hasText: '上班中' }).waitFor();
-    assert.equal(await page.getByText('此刻已赚').count(), 1);
-    if (shots) await page.screenshot({ path: join(shots, 'clock-page.png') });
+    await withPage(async (page) => {
+      await page.getByTestId('live-amount').filter({ hasText: '93.750' }).waitFor();
+      await page.getByTestId('status').filter({ hasText: '上班中' }).waitFor();
+      assert.equal(await page.getByText('此刻已赚').count(), 1);
+      if (shots) await page.screenshot({ path: join(shots, 'clock-page.png') });
 
-    // While working, the page writes today's whole minutes into the work log as an automatic record.
-    for (let tries = 0; tries < 50; tries++) {
-      const entry = (await server.call('state.snapshot')).workLog['2025-03-12'];
-      if (entry?.minutes === 90) break;
-      await new Promise((resolve) => setTimeout(resolve, 100));
-    }
-    const entry = (await server.call('state.snapshot')).workLog['2025-03-12'];
-    assert.equal(entry?.minutes, 90);
-    assert.equal(entry?.billing?.manual, false);
+      // While the page runs and the user works, today's whole minutes go into the work log as an
+      // automatic record (the core writes it when the page refreshes).
+      const today = async () => (await server.call('workLog.month', { month: '2025-03' }))['2025-03-12'];
+      for (let tries = 0; tries < 50 && (await today())?.minutes !== 90; tries++) {
+        await new Promise((resolve) => setTimeout(resolve, 100));
+      }
+      const entry = await today();
+      assert.equal(entry?.minutes, 90);
+      assert.equal(entry?.billing?.manual, false);
 
-    // The page follows the clock: at 12:30 it is lunch with 187.5 earned.
-    await server.call('test.setClock', { now: wednesdayAt(12, 30) });
-    await page.getByTestId('live-amount').filter({ hasText: '187.500' }).waitFor();
-    await page.getByTestId('status').filter({ hasText: '午休中' }).waitFor();
-    await page.close();
+      // The page follows the clock: at 12:30 it is lunch with 187.5 earned.
+      await server.call('test.setClock', { now: wednesdayAt(12, 30) });
+      await page.getByTestId('live-amount').filter({ hasText: '187.500' }).waitFor();
+      await page.getByTestId('status').filter({ hasText: '午休中' }).waitFor();
+    });
   });
 
-  it('shows a refused save as the page alert with the validation message', async () => {
-    const page = await openPage();
-    await page.getByTestId('live-amount').waitFor();
-    const dialog = page.waitForEvent('dialog');
-    const { params } = await server.call('state.snapshot');
-    await server.call('applyParams', { params: { ...params, payDay: 0 } });
-    const shown = await dialog;
-    assert.equal(shown.message(), '发薪日须为1到31日');
-    await shown.accept();
-    assert.equal((await server.call('state.snapshot')).params.payDay, params.payDay);
-    await page.close();
+  it('shows a refused save as the page alert with the validation message and keeps the settings', async () => {
+    await withPage(async (page) => {
+      await page.getByTestId('live-amount').waitFor();
+      const dialogs = [];
+      page.on('dialog', async (dialog) => {
+        dialogs.push([dialog.type(), dialog.message()]);
+        await dialog.accept();
+      });
+      const { params } = await server.call('state.snapshot');
+      const refused = { ...params, workStart: '19:00', workEnd: '09:00' };
+
+      // The core answers the refusal with its code and message and shows nothing itself.
+      await assert.rejects(server.call('params.apply', { params: refused }), {
+        code: 'INVALID_ARGUMENT',
+        message: '下班时间须晚于上班时间，当前暂不支持跨夜班',
+      });
+
+      // Saved from the page, the refusal reaches the user as the page's alert.
+      const saved = await page.evaluate((record) => window.__wagetickAct('params.apply', { params: record }), refused);
+      assert.equal(saved, undefined);
+      // Pushes arrive in order: once this last message is shown, every earlier one has been.
+      await server.call('dialog.message', { text: 'last' });
+      for (let tries = 0; tries < 50 && dialogs.at(-1)?.[1] !== 'last'; tries++) {
+        await new Promise((resolve) => setTimeout(resolve, 100));
+      }
+      assert.deepEqual(dialogs, [
+        ['alert', '下班时间须晚于上班时间，当前暂不支持跨夜班'],
+        ['alert', 'last'],
+      ]);
+      assert.deepEqual((await server.call('state.snapshot')).params, params);
+    });
+  });
+
+  it('follows the dark flag the core pushes', async () => {
+    await withPage(async (page) => {
+      await page.getByTestId('live-amount').waitFor();
+      const isDark = (on) =>
+        page.waitForFunction((expected) => document.documentElement.classList.contains('dark') === expected, on);
+      try {
+        assert.equal(await server.call('theme.set', { isDark: true }), true);
+        await isDark(true);
+        assert.equal(await server.call('theme.set', { isDark: false }), false);
+        await isDark(false);
+      } finally {
+        await server.call('theme.set', { isDark: false });
+      }
+    });
   });
 });
 
@@ -203,7 +250,7 @@ describe('browser mode access', () => {
         headers: { 'X-Wagetick-Secret': url.searchParams.get('s') },
         body: JSON.stringify({ jsonrpc: '2.0', id: 1, method: 'test.setClock', params: { now: 0 } }),
       });
-      assert.equal(JSON.parse(reply.body).error.code, -32601);
+      assert.equal(JSON.parse(reply.body).error.code, 'NOT_FOUND');
     } finally {
       child.kill('SIGTERM');
     }

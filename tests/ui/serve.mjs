@@ -35,7 +35,7 @@ export async function startServer(binary) {
         body: JSON.stringify({ jsonrpc: '2.0', id: nextId++, method, params }),
       });
       const answer = JSON.parse(reply.body);
-      if (answer.error) throw new Error(answer.error.message);
+      if (answer.error) throw Object.assign(new Error(answer.error.message), { code: answer.error.code });
       return answer.result;
     },
     async stop() {

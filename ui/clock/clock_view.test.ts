@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { countdown, clockText, earnedLabel, minutesToRecord, progress, statusText, type DayState } from './clock_view';
+import type { DayState } from '../lib/day_refresh';
+import { countdown, clockText, earnedLabel, progress, statusText } from './clock_view';
 
 describe('statusText', () => {
   const cases: Array<[DayState, boolean, boolean, string]> = [
@@ -57,19 +58,5 @@ describe('progress', () => {
     [1, 200, 1, '已工作 0小时1分钟 · 进度 1%'],
   ])('%i of %i minutes', (worked, daily, percent, text) => {
     expect(progress(worked, daily)).toEqual({ percent, text });
-  });
-});
-
-describe('minutesToRecord', () => {
-  it.each([
-    ['working', 90, undefined, 90],
-    ['after', 480, 479, 480],
-    ['working', 90, 90, undefined],
-    ['working', 0, undefined, undefined],
-    ['lunch', 180, undefined, undefined],
-    ['before', 0, undefined, undefined],
-    ['leave', 30, undefined, undefined],
-  ] as Array<[DayState, number, number | undefined, number | undefined]>)('%s %i after %s', (state, worked, last, expected) => {
-    expect(minutesToRecord({ state, workedMinutes: worked }, last)).toBe(expected);
   });
 });

@@ -1,19 +1,6 @@
 // View logic of the clock page: pure functions from what the core evaluated to what is shown.
 
-export type DayState = 'before' | 'working' | 'lunch' | 'after' | 'holiday' | 'leave';
-
-/** What one full refresh of the core answers (clock.refresh). */
-export interface DayRefresh {
-  dateKey: string;
-  state: DayState;
-  workedMinutes: number;
-  restToday: boolean;
-  manualToday: boolean;
-  fishing: boolean;
-  dailyWorkMinutes: number;
-  secondsToWorkEnd: number;
-  secondsToWorkStart: number;
-}
+import type { DayRefresh, DayState } from '../lib/day_refresh';
 
 export function statusText(refresh: Pick<DayRefresh, 'state' | 'restToday' | 'fishing'>): string {
   if (refresh.state === 'leave' && refresh.restToday) return '今日休息';
@@ -80,18 +67,4 @@ export function progress(workedMinutes: number, dailyMinutes: number): Progress 
 /** The live amount as the odometer shows it: three decimals. */
 export function liveAmountText(amount: number): string {
   return (Number.isFinite(amount) ? amount : 0).toFixed(3);
-}
-
-/**
- * The whole minutes to write into today's work log after a refresh, or undefined when nothing is
- * to be written: only while working or after work, and only when they differ from the last write.
- */
-export function minutesToRecord(
-  refresh: Pick<DayRefresh, 'state' | 'workedMinutes'>,
-  lastRecorded: number | undefined,
-): number | undefined {
-  if (refresh.state !== 'working' && refresh.state !== 'after') return undefined;
-  if (!(refresh.workedMinutes > 0)) return undefined;
-  const minutes = Math.floor(refresh.workedMinutes + 0.5);
-  return minutes === lastRecorded ? undefined : minutes;
 }

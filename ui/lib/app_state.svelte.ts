@@ -1,41 +1,38 @@
-import { call, on } from './bridge';
-import { followPageServices } from './page_services';
-
-export type Params = Record<string, unknown>;
-export interface FishingState {
-  isFishing: boolean;
-  startAt: number;
-}
-export type WorkLog = Record<string, unknown>;
-
-interface Snapshot {
-  params: Params;
-  fishing: FishingState;
-  workLog: WorkLog;
-  isDark: boolean;
-}
+import type { BridgeClient } from './bridge_client';
+import type { FishingState } from './fishing_state';
+import type { Params } from './params';
+import type { WorkDay } from './work_log';
 
 /**
- * The core's shared observables as the interface sees them: filled once from a snapshot,
- * then kept current by the core's pushes. Changes go through the core's actions only.
+ * The core's shared observables as the interface sees them: filled once from a snapshot, then kept
+ * current by the core's pushes. Changes go through the core's actions only. The work log is not
+ * held here: a page that needs a month asks for it and follows `lastWorkDay`.
  */
 export class AppState {
-  params = $state.raw<Params>({});
+  /** Undefined only until `ready`. */
+  params = $state.raw<Params | undefined>(undefined);
   fishing = $state.raw<FishingState>({ isFishing: false, startAt: 0 });
-  workLog = $state.raw<WorkLog>({});
   isDark = $state.raw(false);
+  /** The latest day of the work log the core changed, once one has changed. */
+  lastWorkDay = $state.raw<WorkDay | undefined>(undefined);
   ready = $state.raw(false);
 
+  readonly #bridge: BridgeClient;
+
+  constructor(bridge: BridgeClient) {
+    this.#bridge = bridge;
+  }
+
+  /** Follows the pushes for as long as the bridge lives, then reads the snapshot. */
   async connect(): Promise<void> {
-    on('params', (value) => (this.params = value as Params));
-    on('fishing', (value) => (this.fishing = value as FishingState));
-    on('workLog', (value) => (this.workLog = value as WorkLog));
-    on('isDark', (value) => this.#setDark(value === true));
-    followPageServices();
-    const snapshot = await call<Snapshot>('state.snapshot');
+    const bridge = this.#bridge;
+    bridge.on('params', (value) => (this.params = value));
+    bridge.on('fishing', (value) => (this.fishing = value));
+    bridge.on('isDark', (value) => this.#setDark(value));
+    bridge.on('workDay', (value) => (this.lastWorkDay = value));
+    const snapshot = await bridge.call('state.snapshot');
     this.params = snapshot.params;
     this.fishing = snapshot.fishing;
-    this.workLog = snapshot.workLog;
     this.#setDark(snapshot.isDark);
     this.ready = true;
   }
@@ -45,5 +42,3 @@ export class AppState {
     document.documentElement.classList.toggle('dark', dark);
   }
 }
-
-export const appState = new AppState();

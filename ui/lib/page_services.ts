@@ -1,23 +1,21 @@
-import { call, on } from './bridge';
+import type { BridgeClient } from './bridge_client';
 
 /**
  * Browser mode forwards the core's native services to the page: a message becomes the page's
  * alert, a confirmation its confirm (answered back to the core), a saved file a download.
- * The desktop shows them natively and never sends these events.
+ * The desktop shows them natively and never sends these events. Followed as long as the bridge lives.
  */
-export function followPageServices(): void {
-  on('message', (payload) => window.alert(String((payload as { text?: unknown })?.text ?? '')));
+export function followPageServices(bridge: BridgeClient): void {
+  bridge.on('message', ({ text }) => window.alert(text));
 
-  on('confirm', (payload) => {
-    const { id, text } = payload as { id: number; text: string };
+  bridge.on('confirm', ({ id, text }) => {
     void (async () => {
       const ok = (await window.confirm(text)) === true;
-      await call('dialog.answer', { id, ok });
+      await bridge.call('dialog.answer', { id, ok });
     })();
   });
 
-  on('download', (payload) => {
-    const { name, type, text } = payload as { name: string; type: string; text: string };
+  bridge.on('download', ({ name, type, text }) => {
     const url = URL.createObjectURL(new Blob([text], { type }));
     const link = document.createElement('a');
     link.href = url;

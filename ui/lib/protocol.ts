@@ -1,15 +1,16 @@
-// JSON-RPC 2.0 shapes shared by both transports. Pushes are notifications whose method is
-// the event name and whose params are the event's payload.
+// JSON-RPC 2.0 shapes shared by both transports. Pushes are notifications whose method is the event
+// name and whose params are the event's payload. An error's code is the wire name of an ErrorCode.
+import { BridgeError } from './bridge_error';
 
 export interface RpcRequest {
   jsonrpc: '2.0';
   id: number;
   method: string;
-  params?: unknown;
+  params: unknown;
 }
 
 export interface RpcError {
-  code: number;
+  code: string;
   message: string;
 }
 
@@ -26,17 +27,8 @@ export interface RpcNotification {
   params?: unknown;
 }
 
-export class BridgeError extends Error {
-  readonly code: number;
-  constructor(error: RpcError) {
-    super(error.message);
-    this.name = 'BridgeError';
-    this.code = error.code;
-  }
-}
-
 export function unwrap(response: RpcResponse): unknown {
-  if (response.error) throw new BridgeError(response.error);
+  if (response.error) throw BridgeError.fromWire(response.error);
   return response.result;
 }
 
@@ -50,7 +42,10 @@ export function isNotification(value: unknown): value is RpcNotification {
   );
 }
 
+/** One way to the core. `send` rejects only when the answer cannot be had at all. */
 export interface Transport {
   send(request: RpcRequest): Promise<RpcResponse>;
   listen(deliver: (note: RpcNotification) => void): void;
+  /** Stops delivering pushes and gives up calls still on their way. */
+  close(): void;
 }

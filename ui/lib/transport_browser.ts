@@ -6,6 +6,8 @@ export const secretHeader = 'X-Wagetick-Secret';
 // the server-sent event stream /events, which carries the secret as its query parameter.
 export class BrowserTransport implements Transport {
   readonly #secret: string;
+  readonly #inFlight = new AbortController();
+  #source: EventSource | undefined;
 
   constructor(secret: string) {
     this.#secret = secret;
@@ -16,16 +18,22 @@ export class BrowserTransport implements Transport {
       method: 'POST',
       headers: { 'Content-Type': 'application/json', [secretHeader]: this.#secret },
       body: JSON.stringify(request),
+      signal: this.#inFlight.signal,
     });
     return (await reply.json()) as RpcResponse;
   }
 
   listen(deliver: (note: RpcNotification) => void): void {
-    const source = new EventSource(`/events?s=${encodeURIComponent(this.#secret)}`);
-    source.onmessage = (event: MessageEvent<string>) => {
+    this.#source = new EventSource(`/events?s=${encodeURIComponent(this.#secret)}`);
+    this.#source.onmessage = (event: MessageEvent<string>) => {
       const value: unknown = JSON.parse(event.data);
       if (isNotification(value)) deliver(value);
     };
+  }
+
+  close(): void {
+    this.#source?.close();
+    this.#inFlight.abort();
   }
 }
 

@@ -19,8 +19,10 @@ export function desktopHandler(): ReplyingHandler | undefined {
 
 // The web view's script-message channel: each request is one message whose reply is the
 // JSON-RPC response; the host delivers pushes by calling window.__wagetickPush.
+// A message already posted cannot be taken back, so closing leaves its answer to the caller to drop.
 export class DesktopTransport implements Transport {
   readonly #handler: ReplyingHandler;
+  #push: ((text: string) => void) | undefined;
 
   constructor(handler: ReplyingHandler) {
     this.#handler = handler;
@@ -32,9 +34,15 @@ export class DesktopTransport implements Transport {
   }
 
   listen(deliver: (note: RpcNotification) => void): void {
-    window.__wagetickPush = (text: string) => {
+    this.#push = (text: string) => {
       const value: unknown = JSON.parse(text);
       if (isNotification(value)) deliver(value);
     };
+    window.__wagetickPush = this.#push;
+  }
+
+  close(): void {
+    if (window.__wagetickPush === this.#push) delete window.__wagetickPush;
+    this.#push = undefined;
   }
 }

@@ -24,7 +24,9 @@ std::string answerTo(Dispatcher& dispatcher, std::string request) {
 TEST(Dispatcher, AnswersJsonRpc) {
     Dispatcher dispatcher;
     dispatcher.addSync("echo", [](const Json& params) -> RpcResult { return params; });
-    dispatcher.addSync("refuse", [](const Json&) -> RpcResult { return rpcFailure(RpcCode::refused, "发薪日须为1到31日"); });
+    dispatcher.addSync("refuse", [](const Json&) -> RpcResult {
+        return failure(ErrorCode::invalidArgument, "发薪日须为1到31日");
+    });
     dispatcher.addSync("throw", [](const Json&) -> RpcResult { throw std::logic_error("broken"); });
 
     const std::pair<std::string, std::string> cases[] = {
@@ -32,17 +34,21 @@ TEST(Dispatcher, AnswersJsonRpc) {
          R"({"jsonrpc":"2.0","id":1,"result":{"a":[1,"x"]}})"},
         {R"({"jsonrpc":"2.0","id":"k","method":"echo"})", R"({"jsonrpc":"2.0","id":"k","result":{}})"},
         {R"({"jsonrpc":"2.0","id":2,"method":"refuse"})",
-         R"({"jsonrpc":"2.0","id":2,"error":{"code":-32000,"message":"发薪日须为1到31日"}})"},
+         R"({"jsonrpc":"2.0","id":2,"error":{"code":"INVALID_ARGUMENT","message":"发薪日须为1到31日"}})"},
         {R"({"jsonrpc":"2.0","id":3,"method":"nope"})",
-         R"({"jsonrpc":"2.0","id":3,"error":{"code":-32601,"message":"method not found: nope"}})"},
+         R"({"jsonrpc":"2.0","id":3,"error":{"code":"NOT_FOUND","message":"method not found: nope"}})"},
         {R"({"jsonrpc":"2.0","id":4,"method":"echo","params":5})",
-         R"({"jsonrpc":"2.0","id":4,"error":{"code":-32602,"message":"params must be an object or an array"}})"},
+         R"({"jsonrpc":"2.0","id":4,"error":{"code":"INVALID_ARGUMENT","message":"params must be an object"}})"},
+        {R"({"jsonrpc":"2.0","id":8,"method":"echo","params":[1]})",
+         R"({"jsonrpc":"2.0","id":8,"error":{"code":"INVALID_ARGUMENT","message":"params must be an object"}})"},
+        {R"({"jsonrpc":"2.0","id":9,"method":"echo","params":null})", R"({"jsonrpc":"2.0","id":9,"result":{}})"},
         {R"({"jsonrpc":"2.0","id":5,"method":"throw"})",
-         R"({"jsonrpc":"2.0","id":5,"error":{"code":-32603,"message":"broken"}})"},
-        {R"({"id":6,"method":"echo"})", R"({"jsonrpc":"2.0","id":6,"error":{"code":-32600,"message":"invalid request"}})"},
-        {R"([1,2])", R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"invalid request"}})"},
+         R"({"jsonrpc":"2.0","id":5,"error":{"code":"INTERNAL","message":"broken"}})"},
+        {R"({"id":6,"method":"echo"})",
+         R"({"jsonrpc":"2.0","id":6,"error":{"code":"INVALID_ARGUMENT","message":"invalid request"}})"},
+        {R"([1,2])", R"({"jsonrpc":"2.0","id":null,"error":{"code":"INVALID_ARGUMENT","message":"invalid request"}})"},
         {R"({"jsonrpc":"2.0","id":7,"method":)",
-         R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"parse error"}})"},
+         R"({"jsonrpc":"2.0","id":null,"error":{"code":"INVALID_ARGUMENT","message":"parse error"}})"},
         // A notification (no id) runs but gets no answer.
         {R"({"jsonrpc":"2.0","method":"echo"})", ""},
     };

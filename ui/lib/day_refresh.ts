@@ -1,0 +1,22 @@
+import type { DateKey } from './params';
+
+export type DayState = 'before' | 'working' | 'lunch' | 'after' | 'holiday' | 'leave';
+
+/** What one full refresh of today answers (clock.refresh). */
+export interface DayRefresh {
+  now: number;
+  dateKey: DateKey;
+  state: DayState;
+  workedMinutes: number;
+  earnedAmount: number;
+  restToday: boolean;
+  manualToday: boolean;
+  fishing: boolean;
+  dailyWorkMinutes: number;
+  hourlyRate: number;
+  minuteRate: number;
+  secondsToWorkEnd: number;
+  secondsToWorkStart: number;
+  monthAmount: number;
+  monthEstimated: boolean;
+}

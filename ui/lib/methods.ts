@@ -1,0 +1,53 @@
+import type { DayRefresh } from './day_refresh';
+import type { FishingState } from './fishing_state';
+import type { DateKey, Params } from './params';
+import type { MonthLog, WorkLogEntry } from './work_log';
+
+type NoParams = Record<string, never>;
+
+export interface Snapshot {
+  params: Params;
+  fishing: FishingState;
+  isDark: boolean;
+}
+
+export interface SaveTextRequest {
+  title?: string;
+  defaultName?: string;
+  filterName?: string;
+  extension?: string;
+  text: string;
+}
+
+/** Where a saved text went: written by the native dialog, cancelled, or handed to the page as a download. */
+export type SaveOutcome = 'saved' | 'cancelled' | 'download';
+
+/** Every call the core answers: its name, what it takes and what it answers. */
+export interface Methods {
+  'app.version': { params: NoParams; result: string };
+  'state.snapshot': { params: NoParams; result: Snapshot };
+  'clock.tick': { params: NoParams; result: { earnedAmount: number } };
+  'clock.refresh': { params: NoParams; result: DayRefresh };
+  'params.apply': { params: { params: Params }; result: Params };
+  'params.reset': { params: NoParams; result: Params };
+  'fishing.set': { params: { isFishing: boolean }; result: FishingState };
+  'workLog.apply': { params: { date: DateKey; minutes: number }; result: WorkLogEntry };
+  'workLog.resumeAutomatic': { params: NoParams; result: null };
+  /** `month` is YYYY-MM. */
+  'workLog.month': { params: { month: string }; result: MonthLog };
+  'theme.set': { params: { isDark: boolean }; result: boolean };
+  'dialog.message': { params: { text: string }; result: null };
+  'dialog.confirm': { params: { text: string }; result: boolean };
+  'dialog.saveText': { params: SaveTextRequest; result: SaveOutcome };
+  'dialog.answer': { params: { id: number; ok: boolean }; result: null };
+  'test.setClock': { params: { now: number }; result: null };
+}
+
+export type MethodName = keyof Methods;
+export type ParamsOf<K extends MethodName> = Methods[K]['params'];
+export type ResultOf<K extends MethodName> = Methods[K]['result'];
+
+/** The arguments after the name: the params may be left out where the method takes none. */
+export type CallArgs<K extends MethodName> = NoParams extends ParamsOf<K>
+  ? [params?: ParamsOf<K>]
+  : [params: ParamsOf<K>];
