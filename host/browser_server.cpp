@@ -64,9 +64,8 @@ struct EventClient {
 
 struct BrowserServer::Impl : std::enable_shared_from_this<Impl> {
     Impl(asio::io_context& c, Dispatcher& d, BrowserServerOptions o)
-        : context(c), dispatcher(d), options(std::move(o)), acceptor(c), tasks(c.get_executor()) {}
+        : dispatcher(d), options(std::move(o)), acceptor(c), tasks(c.get_executor()) {}
 
-    asio::io_context& context;
     Dispatcher& dispatcher;
     BrowserServerOptions options;
     tcp::acceptor acceptor;
