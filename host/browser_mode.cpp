@@ -26,17 +26,19 @@ int runBrowserMode(const CommandLine& line) {
 
     boost::asio::io_context context{1};
     Dispatcher dispatcher;
-    BrowserServer server(context, dispatcher, BrowserServerOptions{line.port, makeSecret(), config->contentPolicy});
+    BrowserServer server(context, dispatcher,
+                         BrowserServerOptions{line.port, makeSecret(), config->contentPolicy});
     BrowserNativeServices services(context, server);
     services.addAnswerMethod(dispatcher);
     SystemClock systemClock;
     std::optional<PinnedClock> testClock;
-    if (line.testClock) testClock.emplace(systemClock.nowMs());
+    if (line.testClock)
+        testClock.emplace(systemClock.nowMs());
     const Clock& clock = testClock ? static_cast<const Clock&>(*testClock) : systemClock;
     std::unique_ptr<BridgeSession> session;
     try {
-        session = std::make_unique<BridgeSession>(dispatcher,
-                                                  BridgeOptions{clock, services, server, testClock ? &*testClock : nullptr});
+        session = std::make_unique<BridgeSession>(
+            dispatcher, BridgeOptions{clock, services, server, testClock ? &*testClock : nullptr});
     } catch (const std::exception& error) {
         std::cerr << "wagetick: " << error.what() << "\n";
         return 1;
@@ -52,10 +54,12 @@ int runBrowserMode(const CommandLine& line) {
     // A stop signal ends every connection first, so no call is cut off half-way through the core.
     boost::asio::signal_set stopSignals(context, SIGINT, SIGTERM);
     stopSignals.async_wait([&context, &server](const boost::system::error_code& error, int) {
-        if (error) return;
+        if (error)
+            return;
         boost::asio::co_spawn(context, server.stop(), [&context](std::exception_ptr failure) {
             context.stop();
-            if (failure) std::rethrow_exception(failure);
+            if (failure)
+                std::rethrow_exception(failure);
         });
     });
     context.run();

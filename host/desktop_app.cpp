@@ -40,11 +40,11 @@ struct Desktop {
 void addShortcuts(Desktop& desktop) {
     auto quit = adoptRef(g_simple_action_new("quit", nullptr));
     desktop.quitAction = SignalConnection(
-        quit.get(), g_signal_connect(quit.get(), "activate",
-                                     G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer app) {
-                                         g_application_quit(G_APPLICATION(app));
-                                     }),
-                                     desktop.app.get()));
+        quit.get(),
+        g_signal_connect(quit.get(), "activate", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer app) {
+                             g_application_quit(G_APPLICATION(app));
+                         }),
+                         desktop.app.get()));
     g_action_map_add_action(G_ACTION_MAP(desktop.app.get()), G_ACTION(quit.get()));
     const char* quitKeys[] = {"<Control>q", nullptr};
     gtk_application_set_accels_for_action(desktop.app.get(), "app.quit", quitKeys);
@@ -59,15 +59,18 @@ void activate(GtkApplication* app, gpointer data) {
         return;
     }
     addShortcuts(*desktop);
-    gtk_icon_theme_add_resource_path(gtk_icon_theme_get_for_display(gdk_display_get_default()), iconResourcePath);
+    gtk_icon_theme_add_resource_path(gtk_icon_theme_get_for_display(gdk_display_get_default()),
+                                     iconResourcePath);
     gtk_window_set_default_icon_name(identity::identifier.data());
 
-    desktop->window = std::make_unique<DesktopWindow>(app, desktop->config, desktop->core.context(), desktop->dispatcher);
+    desktop->window =
+        std::make_unique<DesktopWindow>(app, desktop->config, desktop->core.context(), desktop->dispatcher);
     desktop->services.setParent(desktop->window->window());
     try {
         desktop->core.runAndWait([desktop] {
             desktop->session = std::make_unique<BridgeSession>(
-                desktop->dispatcher, BridgeOptions{desktop->clock, desktop->services, desktop->window->pushSink()});
+                desktop->dispatcher,
+                BridgeOptions{desktop->clock, desktop->services, desktop->window->pushSink()});
         });
     } catch (const std::exception& error) {
         desktop->failure = error.what();
@@ -103,15 +106,16 @@ int runDesktop() {
     desktop->app = adoptRef(gtk_application_new(identity::identifier.data(), G_APPLICATION_DEFAULT_FLAGS));
     desktop->config = std::move(config.value());
     registerStoredFileScheme(webkit_web_context_get_default(), desktop->config.contentPolicy);
-    SignalConnection activation(desktop->app.get(),
-                                g_signal_connect(desktop->app.get(), "activate", G_CALLBACK(activate), desktop.get()));
+    SignalConnection activation(desktop->app.get(), g_signal_connect(desktop->app.get(), "activate",
+                                                                     G_CALLBACK(activate), desktop.get()));
     for (int signal : {SIGINT, SIGTERM}) {
         desktop->signalSources.push_back(g_unix_signal_add(signal, quitOnSignal, desktop->app.get()));
     }
 
     const int status = g_application_run(G_APPLICATION(desktop->app.get()), 0, nullptr);
 
-    for (guint source : desktop->signalSources) g_source_remove(source);
+    for (guint source : desktop->signalSources)
+        g_source_remove(source);
     activation.disconnect();
     desktop->quitAction.disconnect();
     desktop->core.runAndWait([&desktop] { desktop->session.reset(); });
@@ -121,7 +125,8 @@ int runDesktop() {
         return startupFailureStatus;
     }
     if (status != 0) {
-        std::cerr << "error while running Wagetick desktop app: the event loop ended with status " << status << "\n";
+        std::cerr << "error while running Wagetick desktop app: the event loop ended with status " << status
+                  << "\n";
         return startupFailureStatus;
     }
     return 0;

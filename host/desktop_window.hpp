@@ -17,7 +17,8 @@ namespace wt {
 
 class DesktopWindow {
   public:
-    DesktopWindow(GtkApplication* app, const HostConfig& config, boost::asio::io_context& core, Dispatcher& dispatcher);
+    DesktopWindow(GtkApplication* app, const HostConfig& config, boost::asio::io_context& core,
+                  Dispatcher& dispatcher);
     DesktopWindow(const DesktopWindow&) = delete;
     DesktopWindow& operator=(const DesktopWindow&) = delete;
     ~DesktopWindow();

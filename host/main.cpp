@@ -8,7 +8,8 @@
 #include <span>
 
 int main(int argc, char** argv) {
-    auto line = wt::parseCommandLine(std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)));
+    auto line =
+        wt::parseCommandLine(std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)));
     if (!line) {
         std::cerr << "wagetick: " << line.error().message << "\n\n" << wt::usageText();
         return 2;

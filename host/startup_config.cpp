@@ -38,8 +38,10 @@ void* runJob(void* arg) {
 
 HostConfig buildHostConfig(std::string_view serviceOrigin) {
     auto script = readStoredFile("/assets/startup.js");
-    if (!script) throw std::runtime_error("the built interface has no start-up script");
-    if (!findStoredFile("/index.html")) throw std::runtime_error("the built interface has no index.html");
+    if (!script)
+        throw std::runtime_error("the built interface has no start-up script");
+    if (!findStoredFile("/index.html"))
+        throw std::runtime_error("the built interface has no index.html");
     return HostConfig{contentSecurityPolicy(serviceOrigin), std::move(script.value())};
 }
 
@@ -58,7 +60,8 @@ Result<HostConfig> buildOnConfigThread(const std::function<HostConfig()>& build)
     }
     pthread_join(thread, nullptr);
     if (!job.config) {
-        return failure(ErrorCode::internal, "the generated configuration panicked during creation: " + job.failure);
+        return failure(ErrorCode::internal,
+                       "the generated configuration panicked during creation: " + job.failure);
     }
     return std::move(*job.config);
 }

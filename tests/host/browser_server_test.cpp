@@ -193,7 +193,8 @@ TEST(BrowserServer, ServesTheAppIconAsThePageIcon) {
         {"/favicon.png", "image/png", icons + "/128x128.png"},
     };
     std::vector<std::string> targets;
-    for (const auto& c : cases) targets.push_back(c.target);
+    for (const auto& c : cases)
+        targets.push_back(c.target);
     auto responses = getAll(targets);
     ASSERT_EQ(responses.size(), targets.size());
     for (std::size_t i = 0; i < targets.size(); ++i) {
