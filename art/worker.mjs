@@ -516,7 +516,7 @@ function mouth(kind, gender) {
 // ---------------------------------------------------------------------------------------------
 // Props
 
-function laptop(busy) {
+function laptop() {
   const out = [
     // the lid seen from behind, resting on the deck
     shape('M33 95 L95 95 Q97 95 97 97 L97 121 L31 121 L31 97 Q31 95 33 95 Z', '#d7dde6'),
@@ -526,10 +526,8 @@ function laptop(busy) {
     circle(64, 108, 4.4, '#f7c948', true, { 'stroke-width': 1.2 }),
     line('M62 106.2 L64 108.4 L66 106.2 M64 108.4 L64 111 M62.2 109 L65.8 109', INK, 1),
   ];
-  if (busy) {
-    out.push(burst(27, 110, 180, 5, 26, 3));
-    out.push(burst(101, 110, 0, 5, 26, 3));
-  }
+  out.push(burst(27, 110, 180, 5, 26, 3));
+  out.push(burst(101, 110, 0, 5, 26, 3));
   return out.join('');
 }
 
@@ -556,7 +554,7 @@ function towel() {
   ].join('');
 }
 
-function plans(busy) {
+function plans() {
   const out = [
     group(
       'rotate(-4 64 112)',
@@ -568,7 +566,7 @@ function plans(busy) {
       ellipse(94, 112, 3, 15, '#cfe0f6', true, { 'stroke-width': 1.3 }),
     ),
   ];
-  if (busy) out.push(sparkle(100, 96, 4.2));
+  out.push(sparkle(100, 96, 4.2));
   return out.join('');
 }
 
@@ -700,10 +698,95 @@ function note(x, y, color = '#8c7bd8') {
   ].join('');
 }
 
-// ---------------------------------------------------------------------------------------------
-// The trade's working pose, used by states 02 and 07
+function paper(x, y, rot = 0) {
+  // a sheet with lines of text and a signature
+  return group(
+    `translate(${x} ${y}) rotate(${rot})`,
+    shape('M-10 -13 L6 -13 L10 -9 L10 13 L-10 13 Z', WHITE, { 'stroke-width': 1.4 }),
+    line('M-6.5 -7 L6.5 -7 M-6.5 -2.5 L6.5 -2.5 M-6.5 2 L3 2', '#9aa3b0', 1.3),
+    line('M-5.5 8 q2 -3 4 0 t4 0', '#4f86c6', 1.3),
+  );
+}
 
-function workPose(trade, sleeve, busy) {
+function coffeeCup(x, y) {
+  // a paper cup with a sleeve and a lid, and steam
+  return [
+    line(`M${x - 2} ${y - 12} q-2 -3 0 -6 q2 -3 0 -6 M${x + 3} ${y - 13} q-2 -3 0 -6`, '#cfcfcf', 1.4),
+    shape(`M${x - 6} ${y - 8} L${x + 6} ${y - 8} L${x + 4.6} ${y + 9} L${x - 4.6} ${y + 9} Z`, WHITE, { 'stroke-width': 1.4 }),
+    flat(`M${x - 5.5} ${y - 2} L${x + 5.5} ${y - 2} L${x + 5} ${y + 4} L${x - 5} ${y + 4} Z`, '#b07845'),
+    rect(x - 7.5, y - 10.5, 15, 3.4, 1.4, '#f2f4f8', true, { 'stroke-width': 1.3 }),
+  ].join('');
+}
+
+function teapot(x, y, rot) {
+  return group(
+    `translate(${x} ${y}) rotate(${rot})`,
+    line('M-9 -2 Q-16 -6 -19 -12', INK, 5.4),
+    line('M-9 -2 Q-16 -6 -19 -12', '#a3d7c2', 2.6),
+    circle(10, 1, 5, 'none', true, { stroke: INK, 'stroke-width': 4.2 }),
+    circle(10, 1, 5, 'none', false, { stroke: '#a3d7c2', 'stroke-width': 1.6 }),
+    shape('M-10 0 C-10 -9 10 -9 10 0 C10 8 -10 8 -10 0 Z', '#a3d7c2'),
+    shape('M-4 -7.5 L4 -7.5 L2.5 -10.5 L-2.5 -10.5 Z', '#7fbfa6', { 'stroke-width': 1.2 }),
+    line('M-7 1 Q0 4 7 1', '#eaf6f0', 1.3),
+  );
+}
+
+function teacup(x, y) {
+  return [
+    shape(`M${x - 7} ${y - 4} Q${x - 7} ${y + 5} ${x} ${y + 5} Q${x + 7} ${y + 5} ${x + 7} ${y - 4} Z`, WHITE, { 'stroke-width': 1.4 }),
+    ellipse(x, y - 4, 7, 1.8, '#d9a441', true, { 'stroke-width': 1.2 }),
+  ].join('');
+}
+
+function wrench(x, y, rot) {
+  // an open-ended spanner, handle down into the hand
+  return group(
+    `translate(${x} ${y}) rotate(${rot})`,
+    line('M0 8 L0 -16', INK, 7.4),
+    line('M0 8 L0 -16', '#b8c1cc', 4.2),
+    shape('M-6.5 -15 C-8 -22 -4 -27 0.5 -27 L-1.5 -22 L1.5 -19 L6.5 -21 C7.5 -16 4 -12 -1 -12.5 Z', '#b8c1cc', { 'stroke-width': 1.4 }),
+  );
+}
+
+function parcelStack() {
+  // two boxes carried in both arms, the upper one smaller, with a tick on the label
+  return [
+    shape('M38 104 L90 104 L90 128 L38 128 Z', '#d9a166'),
+    flat('M60 104 L68 104 L68 128 L60 128 Z', '#efe1c2'),
+    line('M60 104 L60 128 M68 104 L68 128', INK, 1),
+    shape('M46 86 L80 86 L80 104 L46 104 Z', '#e6b57e'),
+    flat('M59.5 86 L66.5 86 L66.5 104 L59.5 104 Z', '#efe1c2'),
+    line('M59.5 86 L59.5 104 M66.5 86 L66.5 104', INK, 1),
+    rect(71, 110, 14, 10, 1.5, WHITE, true, { 'stroke-width': 1.2 }),
+    line('M74.5 115 L77 117.6 L81.6 112.6', '#3aa56b', 1.6),
+  ].join('');
+}
+
+function tabletChart(x, y, rot) {
+  // a tablet held out to the viewer, with a pie chart and bars
+  return group(
+    `translate(${x} ${y}) rotate(${rot})`,
+    rect(-17, -13, 34, 26, 3.2, '#2f3440'),
+    rect(-14.5, -10.5, 29, 21, 1.2, WHITE, false),
+    circle(-6, 0, 6.5, '#4f86c6', false),
+    flat('M-6 0 L-6 -6.5 A6.5 6.5 0 0 1 0.4 1.3 Z', '#ffcc3a'),
+    flat('M4 6 h3 v-5 h-3 Z M8.5 6 h3 v-9 h-3 Z', '#e4463f'),
+  );
+}
+
+function wheelLow() {
+  // the steering wheel's upper rim, low in the picture, held with one hand
+  return [
+    line('M30 128 Q64 100 98 128', INK, 8.4),
+    line('M30 128 Q64 100 98 128', '#3d4452', 5.2),
+  ].join('');
+}
+
+// ---------------------------------------------------------------------------------------------
+// The trade's working poses: 02 works hard at the trade's main task, 07 goes calmly about another
+// one, with its own silhouette so that the two read apart at the clock page's size.
+
+function workPose(trade, sleeve) {
   const [L, R] = SHOULDER;
   switch (trade) {
     case 'office':
@@ -711,7 +794,7 @@ function workPose(trade, sleeve, busy) {
       return {
         back: '',
         arms: arm([L, [30, 110], [40, 120]], sleeve, false) + arm([R, [98, 110], [88, 120]], sleeve, false),
-        front: laptop(busy),
+        front: laptop(),
         eyes: [0, 1.2],
       };
     case 'catering':
@@ -722,14 +805,14 @@ function workPose(trade, sleeve, busy) {
           towel() +
           arm([R, [108, 96], [103, 80]], sleeve, true),
         front: tray(),
-        over: busy ? burst(118, 80, 0, 4, 30, 3) : '',
+        over: burst(118, 80, 0, 4, 30, 3),
         eyes: [1.2, 0],
       };
     case 'construction':
       return {
         back: '',
         arms: arm([L, [28, 104], [35, 104]], sleeve, false) + arm([R, [100, 104], [93, 104]], sleeve, false),
-        front: plans(busy) + handAt(35.5, 102) + handAt(92.5, 100),
+        front: plans() + handAt(35.5, 102) + handAt(92.5, 100),
         eyes: [0, 1.6],
       };
     case 'delivery':
@@ -737,7 +820,7 @@ function workPose(trade, sleeve, busy) {
         back: '',
         arms: arm([L, [28, 112], [36, 118]], sleeve, false) + arm([R, [104, 104], [97, 90]], sleeve, false),
         front: parcel() + handAt(48, 116) + phoneFront(98, 84, 8, 'map') + handAt(97, 93),
-        over: busy ? burst(110, 74, -40, 4, 28, 3) : '',
+        over: burst(110, 74, -40, 4, 28, 3),
         eyes: [1.6, 0.6],
       };
     case 'sales':
@@ -745,7 +828,7 @@ function workPose(trade, sleeve, busy) {
         back: '',
         arms: arm([L, [28, 110], [36, 117]], sleeve, false) + arm([R, [108, 88], [92, 66]], sleeve, false),
         front: clipboard() + handAt(36, 117) + phoneFront(95, 60, 18, 'plain') + handAt(93, 67),
-        over: busy ? burst(106, 48, -40, 4, 30, 3) : '',
+        over: burst(106, 48, -40, 4, 30, 3),
         eyes: [-0.8, 1],
       };
     case 'transport':
@@ -753,11 +836,65 @@ function workPose(trade, sleeve, busy) {
         back: '',
         arms: arm([L, [30, 108], [39, 105]], sleeve, false) + arm([R, [98, 108], [89, 105]], sleeve, false),
         front: wheel() + handAt(39, 104) + handAt(89, 104),
-        over: busy ? line('M18 118 L10 118 M20 110 L12 109 M108 118 L116 118 M106 110 L114 109', '#9aa3b0', 1.8) : '',
+        over: line('M18 118 L10 118 M20 110 L12 109 M108 118 L116 118 M106 110 L114 109', '#9aa3b0', 1.8),
         eyes: [0, 0],
       };
   }
   return { back: '', arms: '', front: '', eyes: [0, 0] };
+}
+
+function steadyPose(trade, sleeve) {
+  const [L, R] = SHOULDER;
+  switch (trade) {
+    case 'office':
+      // reading a document, a coffee in the other hand
+      return {
+        arms: arm([L, [28, 112], [42, 116]], sleeve, false) + arm([R, [108, 104], [98, 86]], sleeve, false),
+        front: paper(48, 110, -8) + handAt(41, 116) + coffeeCup(100, 80) + handAt(98, 87),
+        eyes: [-1.4, 1.4],
+      };
+    case 'catering':
+      // pouring tea from a pot into a cup
+      return {
+        arms: arm([L, [30, 116], [48, 118]], sleeve, false) + arm([R, [110, 104], [97, 89]], sleeve, false),
+        front:
+          teacup(50, 110) +
+          handAt(50, 119) +
+          line('M64 85 Q58 92 53 106', '#d9a441', 2) +
+          teapot(86, 90, -18) +
+          handAt(97, 89),
+        eyes: [-1.6, 1.2],
+      };
+    case 'construction':
+      // a spanner raised in one hand, the other on the hip
+      return {
+        arms: arm([L, [22, 112], [36, 122]], sleeve, false) + arm([R, [112, 96], [104, 80]], sleeve, false),
+        front: handAt(36, 121) + wrench(104, 78, 14) + handAt(104, 82),
+        eyes: [1.4, -0.8],
+      };
+    case 'delivery':
+      // carrying two parcels in both arms
+      return {
+        arms: arm([L, [26, 112], [38, 114]], sleeve, false) + arm([R, [102, 112], [90, 114]], sleeve, false),
+        front: parcelStack() + handAt(38, 114) + handAt(90, 114),
+        eyes: [0, 0.8],
+      };
+    case 'sales':
+      // showing a chart on a tablet and pointing at it
+      return {
+        arms: arm([L, [28, 114], [48, 118]], sleeve, false) + arm([R, [108, 110], [90, 104]], sleeve, false),
+        front: tabletChart(62, 112, 4) + handAt(47, 119) + handAt(89, 104) + line('M84.5 103 L79 101.5', INK, 2.6),
+        eyes: [0.2, 1.6],
+      };
+    case 'transport':
+      // one hand on the wheel, checking the route on a phone held up in the other
+      return {
+        arms: arm([L, [30, 114], [40, 114]], sleeve, false) + arm([R, [108, 100], [98, 84]], sleeve, false),
+        front: wheelLow() + handAt(40, 114) + phoneFront(99, 76, 10, 'map') + handAt(98, 86),
+        eyes: [1.6, 0.8],
+      };
+  }
+  return { arms: '', front: '', eyes: [0, 0] };
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -785,7 +922,7 @@ function stateParts(state, trade, gender) {
       };
     case '02': {
       // working hard: the trade's work with a determined face, effort marks and sweat
-      const w = workPose(trade, sleeve, true);
+      const w = workPose(trade, sleeve);
       return {
         eyes: 'sparkle',
         gaze: w.eyes,
@@ -857,8 +994,8 @@ function stateParts(state, trade, gender) {
           shape('M43 63.5 C44.5 66 45 68 43.5 69 C42 69 41.6 66.8 43 63.5 Z', '#bfe8ff', { 'stroke-width': 1 }),
       };
     case '07': {
-      // at work: the trade's work with a calm face
-      const w = workPose(trade, sleeve, false);
+      // at work: another of the trade's tasks, with a calm face
+      const w = steadyPose(trade, sleeve);
       return {
         eyes: 'open',
         gaze: w.eyes,

@@ -3,21 +3,32 @@
 # rendering) against two bare WebKitGTK windows (a static page, and a page whose plain JavaScript
 # updates a number every 80 ms) and Chromium in app mode with the same 80 ms page:
 #   - the clock page's tick round trip (median, p99), timed natively by host/tools/tick_roundtrip;
-#   - CPU of all processes of each program over SECONDS (% of one core);
+#   - CPU of all processes of each program over SECONDS (% of one core), the X server's CPU in the
+#     same window (cairo and GL draw differently into it), and their sum;
 #   - memory: the sum of PSS of all processes of each program;
 #   - first paint: launch to the first frame with content on the screen.
-# wagetick is also measured under the renderer settings GSK_RENDERER=gl (GTK's default, which the
-# program replaces by cairo on a machine without a GPU), WEBKIT_DISABLE_COMPOSITING_MODE=1 and
-# GDK_DEBUG=gl-disable; the bare windows also with the settings wagetick chooses without a GPU.
+# wagetick is measured under each renderer GTK offers without a GPU: cairo (what the program
+# chooses there), GSK_RENDERER=gl (GTK's default) and GSK_RENDERER=ngl; the bare windows also with
+# the settings wagetick chooses without a GPU. The settings always carry a monthly pay, and the
+# script checks that the amount moves before measuring, so the digits repaint at every tick.
+# It says on stderr what it is doing, step by step.
 #
 # usage: bench/host_bench.sh [SECONDS]     (default 60; builds a release tree in build/host-release)
 set -euo pipefail
+# On a session bus of its own: wagetick is single-instance, and an open Wagetick on the desktop's
+# bus would take over every start measured here.
+if [[ "${WAGETICK_BENCH_BUS:-}" != "own" ]]; then
+  WAGETICK_BENCH_BUS=own exec dbus-run-session -- "$0" "$@"
+fi
 top=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 build=$top/build/host-release
 
+say() { echo "bench: $*" >&2; }
+
+say "building wagetick and tick_roundtrip (release) in $build"
 cmake --preset release -B "$build" >/dev/null
-cmake --build "$build" --target wagetick tick_roundtrip -j2 >/dev/null
+cmake --build "$build" --target wagetick tick_roundtrip -j2 >&2
 app=$build/host/wagetick
 probe=$build/host/tick_roundtrip
 
@@ -98,6 +109,7 @@ int main(int argc, char** argv) {
   return 0;
 }
 C
+say "building the bare WebKitGTK window and the first-paint stopwatch"
 cc -O2 -o "$work/bare" "$work/bare.c" $(pkg-config --cflags --libs gtk4 webkitgtk-6.0)
 cc -O2 -o "$work/firstpaint" "$work/firstpaint.c" $(pkg-config --cflags --libs x11)
 cat >"$work/js.html" <<'HTML'
@@ -121,7 +133,8 @@ offset=$(((10 - utc_hour + 24) % 24))
 ((offset > 12)) && offset=$((offset - 24))
 if ((offset >= 0)); then zone="BENCH-$offset"; else zone="BENCH+$((-offset))"; fi
 
-# A data folder whose settings have a monthly pay of 10875.
+# A data folder whose settings have a monthly pay of 10875; the amount must be seen moving.
+say "setting a monthly pay of 10875 (TZ=$zone, where it is 10 in the morning)"
 data=$work/data
 mkdir -p "$data"
 XDG_DATA_HOME=$data TZ=$zone "$app" --serve >"$work/serve.out" &
@@ -131,9 +144,18 @@ url=$(grep -o 'http://[^ ]*' "$work/serve.out")
 port=$(sed -E 's|http://127.0.0.1:([0-9]+)/.*|\1|' <<<"$url")
 secret=${url##*s=}
 rpc() { curl -s -H "X-Wagetick-Secret: $secret" -d "$1" "http://127.0.0.1:$port/rpc"; }
-params=$(rpc '{"jsonrpc":"2.0","id":1,"method":"state.snapshot"}' | python3 -c 'import json,sys; p=json.load(sys.stdin)["result"]["params"]; p["monthlySalary"]=10875; print(json.dumps({"jsonrpc":"2.0","id":2,"method":"applyParams","params":{"params":p}}))')
-rpc "$params" >/dev/null
+params=$(rpc '{"jsonrpc":"2.0","id":1,"method":"state.snapshot"}' | python3 -c 'import json,sys; p=json.load(sys.stdin)["result"]["params"]; p["monthlySalary"]=10875; print(json.dumps({"jsonrpc":"2.0","id":2,"method":"params.apply","params":{"params":p}}))')
+applied=$(rpc "$params")
+earned() { rpc '{"jsonrpc":"2.0","id":3,"method":"clock.tick"}' | python3 -c 'import json,sys; print("%.4f" % json.load(sys.stdin)["result"]["earnedAmount"])'; }
+first=$(earned)
+sleep 1
+second=$(earned)
 kill "$serve_pid"; wait "$serve_pid" 2>/dev/null || true
+if ! python3 -c "import sys; sys.exit(0 if 0 < float('$first') < float('$second') else 1)"; then
+  say "the amount does not move (earned $first, then $second; params.apply answered $applied); nothing measured"
+  exit 1
+fi
+say "the amount moves: ¥$first, a second later ¥$second"
 
 descendants() { # PID and every process below it
   local all=("$1") queue=("$1")
@@ -166,12 +188,15 @@ pss_kib() {
 }
 
 hz=$(getconf CLK_TCK)
-printf '%-44s %10s %10s %10s\n' "program" "CPU %" "PSS MiB" "paint ms"
+xvfb_ticks() { cpu_ticks "$xvfb_pid"; }
+
+printf '%-44s %8s %8s %8s %8s %9s\n' "program" "CPU %" "X CPU %" "sum %" "PSS MiB" "paint ms"
 measure() { # NAME ENV... -- COMMAND...
   local name=$1; shift
   local env=()
   while [[ $1 != -- ]]; do env+=("$1"); shift; done
   shift
+  say "measuring $name for $seconds s"
   local log=$work/fp.$RANDOM
   env "${env[@]}" XDG_DATA_HOME="$data" TZ="$zone" "$work/firstpaint" "$log" "$@" >/dev/null 2>&1 &
   local runner=$!
@@ -186,17 +211,20 @@ measure() { # NAME ENV... -- COMMAND...
     return
   fi
   sleep 3
-  local before after pids
+  local before after xbefore xafter pids
   pids=$(descendants "$pid")
   before=$(cpu_ticks $pids)
+  xbefore=$(xvfb_ticks)
   sleep "$seconds"
   pids=$(descendants "$pid")
   after=$(cpu_ticks $pids)
+  xafter=$(xvfb_ticks)
   local pss; pss=$(pss_kib $pids)
   kill -TERM "$pid" 2>/dev/null || true
   wait "$runner" 2>/dev/null || true
-  awk -v n="$name" -v t=$((after - before)) -v hz="$hz" -v s="$seconds" -v m="$pss" -v p="${paint:-n/a}" \
-    'BEGIN { printf "%-44s %10.1f %10.0f %10s\n", n, 100 * t / hz / s, m / 1024, p }'
+  awk -v n="$name" -v t=$((after - before)) -v x=$((xafter - xbefore)) -v hz="$hz" -v s="$seconds" -v m="$pss" \
+    -v p="${paint:-n/a}" 'BEGIN { c = 100 * t / hz / s; xc = 100 * x / hz / s;
+      printf "%-44s %8.1f %8.1f %8.1f %8.0f %9s\n", n, c, xc, c + xc, m / 1024, p }'
 }
 
 measure "bare WebKitGTK, static page" -- "$work/bare" static
@@ -206,14 +234,15 @@ measure "bare, plain JS 80 ms, cairo + no compositing" GSK_RENDERER=cairo WEBKIT
 measure "chromium --app, plain JS number every 80 ms" -- chromium --app="file://$work/js.html" --window-size=420,780 \
   --window-position=0,0 --no-sandbox --disable-gpu --no-first-run --disable-background-networking \
   --disable-component-update --disable-sync --user-data-dir="$work/chromium"
-measure "wagetick (defaults)" -- "$app"
-measure "wagetick GSK_RENDERER=gl" GSK_RENDERER=gl -- "$app"
-measure "wagetick WEBKIT_DISABLE_COMPOSITING_MODE=1" WEBKIT_DISABLE_COMPOSITING_MODE=1 -- "$app"
-measure "wagetick GDK_DEBUG=gl-disable" GDK_DEBUG=gl-disable -- "$app"
+renderers=("" GSK_RENDERER=gl GSK_RENDERER=ngl)
+for setting in "${renderers[@]}"; do
+  measure "wagetick ${setting:-(defaults: cairo)}" $setting -- "$app"
+done
 
 echo
-for setting in "" GSK_RENDERER=gl WEBKIT_DISABLE_COMPOSITING_MODE=1 GDK_DEBUG=gl-disable; do
-  printf '%-44s ' "tick round trip ${setting:-(defaults)}"
+for setting in "${renderers[@]}"; do
+  say "timing 2000 tick round trips with ${setting:-the defaults}"
+  printf '%-44s ' "tick round trip ${setting:-(defaults: cairo)}"
   env $setting XDG_DATA_HOME="$data" TZ="$zone" "$probe" 2000 2>/dev/null | sed 's/^tick round trip over //'
 done
 echo

@@ -5,9 +5,7 @@
 
 namespace wt {
 
-inline constexpr const char* kAppVersion = "0.1.11";
-
-// app.version {} -> the version text.
+// app.version {} -> the version text (the build's project version).
 void addAppMethods(Dispatcher& dispatcher);
 
 } // namespace wt

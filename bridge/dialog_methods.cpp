@@ -22,9 +22,6 @@ std::string_view keyOf(SaveOutcome outcome) {
     return "cancelled";
 }
 
-// The one mapping of the native services' failures: the file could not be chosen or written.
-Error errorOf(const CodedError<NativeServiceError>& error) { return {ErrorCode::unavailable, error.message}; }
-
 } // namespace
 
 void addDialogMethods(Dispatcher& dispatcher, NativeServices& services) {
@@ -44,7 +41,7 @@ void addDialogMethods(Dispatcher& dispatcher, NativeServices& services) {
         SaveFileRequest request{reader.optionalText("title"), reader.optionalText("defaultName"),
                                 reader.optionalText("filterName"), reader.optionalText("extension"), std::move(*text)};
         auto outcome = co_await services.saveTextFile(std::move(request));
-        if (!outcome) co_return Unexpected{errorOf(outcome.error())};
+        if (!outcome) co_return Unexpected{std::move(outcome).error()};
         co_return Json(std::string(keyOf(*outcome)));
     });
 }

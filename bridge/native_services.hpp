@@ -24,8 +24,6 @@ struct SaveFileRequest {
 // to the page as a download because no native dialog exists.
 enum class SaveOutcome { saved, cancelled, download };
 
-enum class NativeServiceError { failed };
-
 class NativeServices {
   public:
     virtual ~NativeServices() = default;
@@ -34,8 +32,9 @@ class NativeServices {
     virtual void message(std::string text) = 0;
     // True exactly when the user chose OK.
     virtual boost::asio::awaitable<bool> confirm(std::string text) = 0;
-    virtual boost::asio::awaitable<Result<SaveOutcome, CodedError<NativeServiceError>>> saveTextFile(
-        SaveFileRequest request) = 0;
+    // A file that cannot be written fails with the code of the cause (permissionDenied,
+    // resourceExhausted for a full disk, unavailable otherwise) and the system's message.
+    virtual boost::asio::awaitable<Result<SaveOutcome>> saveTextFile(SaveFileRequest request) = 0;
 };
 
 } // namespace wt

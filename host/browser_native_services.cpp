@@ -17,18 +17,22 @@ void BrowserNativeServices::addAnswerMethod(Dispatcher& dispatcher) {
             return failure(ErrorCode::invalidArgument, "id must be a number");
         }
         auto it = m_pending.find(params["id"].get<std::int64_t>());
-        if (it == m_pending.end()) return failure(ErrorCode::notFound, "no such confirmation");
+        if (it == m_pending.end())
+            return failure(ErrorCode::notFound, "no such confirmation");
         it->second.ok = params.value("ok", Json(false)) == Json(true);
         it->second.signal->cancel();
         return Json(nullptr);
     });
 }
 
-void BrowserNativeServices::message(std::string text) { m_server.push("message", Json{{"text", std::move(text)}}); }
+void BrowserNativeServices::message(std::string text) {
+    m_server.push("message", Json{{"text", std::move(text)}});
+}
 
 asio::awaitable<bool> BrowserNativeServices::confirm(std::string text) {
     // Nobody can answer without an open page: a confirmation nobody saw is a Cancel.
-    if (!m_server.hasListeners()) co_return false;
+    if (!m_server.hasListeners())
+        co_return false;
     const std::int64_t id = m_nextId++;
     auto signal = std::make_shared<asio::steady_timer>(m_context, asio::steady_timer::time_point::max());
     m_pending.emplace(id, Pending{signal, false});
@@ -39,8 +43,7 @@ asio::awaitable<bool> BrowserNativeServices::confirm(std::string text) {
     co_return ok;
 }
 
-asio::awaitable<Result<SaveOutcome, CodedError<NativeServiceError>>> BrowserNativeServices::saveTextFile(
-    SaveFileRequest request) {
+asio::awaitable<Result<SaveOutcome>> BrowserNativeServices::saveTextFile(SaveFileRequest request) {
     const char* type = request.extension == "json" ? "application/json" : "text/plain;charset=utf-8";
     m_server.push("download", Json{{"name", request.defaultName}, {"type", type}, {"text", request.text}});
     co_return SaveOutcome::download;

@@ -24,8 +24,7 @@ class BrowserNativeServices final : public NativeServices {
 
     void message(std::string text) override;
     boost::asio::awaitable<bool> confirm(std::string text) override;
-    boost::asio::awaitable<Result<SaveOutcome, CodedError<NativeServiceError>>> saveTextFile(
-        SaveFileRequest request) override;
+    boost::asio::awaitable<Result<SaveOutcome>> saveTextFile(SaveFileRequest request) override;
 
   private:
     struct Pending {

@@ -1,11 +1,11 @@
 #include "host/browser_server.hpp"
 
 #include "bridge/rpc.hpp"
+#include "host/request_path.hpp"
 #include "host/stored_files.hpp"
+#include "host/task_group.hpp"
 
 #include <boost/asio/as_tuple.hpp>
-#include <boost/asio/co_spawn.hpp>
-#include <boost/asio/detached.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
@@ -28,27 +28,32 @@ using asio::ip::tcp;
 
 namespace {
 
-constexpr std::size_t kBodyLimit = 4 * 1024 * 1024;
-constexpr auto kHeartbeat = std::chrono::seconds(15);
-constexpr std::string_view kSecretHeader = "X-Wagetick-Secret";
+constexpr std::size_t bodyLimit = 4 * 1024 * 1024;
+constexpr auto heartbeatInterval = std::chrono::seconds(15);
+constexpr std::string_view secretHeader = "X-Wagetick-Secret";
 
 bool sameSecret(std::string_view given, std::string_view secret) {
-    if (given.size() != secret.size() || secret.empty()) return false;
+    if (given.size() != secret.size() || secret.empty())
+        return false;
     unsigned char diff = 0;
-    for (std::size_t i = 0; i < secret.size(); ++i) diff |= static_cast<unsigned char>(given[i] ^ secret[i]);
+    for (std::size_t i = 0; i < secret.size(); ++i)
+        diff |= static_cast<unsigned char>(given[i] ^ secret[i]);
     return diff == 0;
 }
 
 std::string queryValue(std::string_view target, std::string_view name) {
     auto q = target.find('?');
-    if (q == std::string_view::npos) return {};
+    if (q == std::string_view::npos)
+        return {};
     std::string_view query = target.substr(q + 1);
     while (!query.empty()) {
         auto amp = query.find('&');
         std::string_view pair = query.substr(0, amp);
         auto eq = pair.find('=');
-        if (pair.substr(0, eq) == name) return std::string(eq == std::string_view::npos ? "" : pair.substr(eq + 1));
-        if (amp == std::string_view::npos) break;
+        if (pair.substr(0, eq) == name)
+            return std::string(eq == std::string_view::npos ? "" : pair.substr(eq + 1));
+        if (amp == std::string_view::npos)
+            break;
         query.remove_prefix(amp + 1);
     }
     return {};
@@ -64,14 +69,15 @@ struct EventClient {
 
 struct BrowserServer::Impl : std::enable_shared_from_this<Impl> {
     Impl(asio::io_context& c, Dispatcher& d, BrowserServerOptions o)
-        : context(c), dispatcher(d), options(std::move(o)), acceptor(c) {}
+        : dispatcher(d), options(std::move(o)), acceptor(c), tasks(c.get_executor()) {}
 
-    asio::io_context& context;
     Dispatcher& dispatcher;
     BrowserServerOptions options;
     tcp::acceptor acceptor;
     std::uint16_t port = 0;
     std::list<std::shared_ptr<EventClient>> clients;
+    // The accept loop and every connection; stopping cancels them and waits for them.
+    TaskGroup tasks;
     bool stopped = false;
 
     bool hostAllowed(std::string_view host) const {
@@ -88,10 +94,11 @@ struct BrowserServer::Impl : std::enable_shared_from_this<Impl> {
         while (!stopped) {
             auto [error, socket] = co_await acceptor.async_accept(asio::as_tuple(asio::use_awaitable));
             if (error) {
-                if (error == asio::error::operation_aborted) co_return;
+                if (error == asio::error::operation_aborted)
+                    co_return;
                 continue;
             }
-            asio::co_spawn(context, serve(std::move(socket)), asio::detached);
+            tasks.spawn(serve(std::move(socket)));
         }
     }
 
@@ -105,19 +112,19 @@ struct BrowserServer::Impl : std::enable_shared_from_this<Impl> {
     }
 
     http::response<http::string_body> staticFile(const http::request<http::string_body>& request) {
-        std::string_view target = request.target();
-        std::string path(target.substr(0, target.find('?')));
-        if (path == "/") path = "/index.html";
-        auto bytes = readStoredFile(path);
+        auto path = storedFilePathOf(request.target());
+        if (!path)
+            return plain(http::status::bad_request, path.error().message, request.version());
+        auto bytes = readStoredFile(*path);
         if (!bytes) {
-            return plain(bytes.error().code == StoredFileError::NotFound ? http::status::not_found
-                                                                          : http::status::internal_server_error,
+            return plain(bytes.error().code == ErrorCode::notFound ? http::status::not_found
+                                                                   : http::status::internal_server_error,
                          bytes.error().message, request.version());
         }
         http::response<http::string_body> response{http::status::ok, request.version()};
-        response.set(http::field::content_type, std::string(contentTypeFor(path)));
+        response.set(http::field::content_type, std::string(contentTypeFor(*path)));
         response.set("X-Content-Type-Options", "nosniff");
-        if (path.ends_with(".html")) {
+        if (path->ends_with(".html")) {
             response.set("Content-Security-Policy", options.contentPolicy);
             response.set(http::field::cache_control, "no-store");
             // The page's address carries the secret; it must not leave in a Referer.
@@ -133,8 +140,9 @@ struct BrowserServer::Impl : std::enable_shared_from_this<Impl> {
         boost::beast::flat_buffer buffer;
         for (;;) {
             http::request_parser<http::string_body> parser;
-            parser.body_limit(kBodyLimit);
-            auto [readError, _] = co_await http::async_read(socket, buffer, parser, asio::as_tuple(asio::use_awaitable));
+            parser.body_limit(bodyLimit);
+            auto [readError, _] =
+                co_await http::async_read(socket, buffer, parser, asio::as_tuple(asio::use_awaitable));
             if (readError) {
                 if (readError == http::error::body_limit) {
                     auto response = plain(http::status::payload_too_large, "request too large", 11);
@@ -157,14 +165,15 @@ struct BrowserServer::Impl : std::enable_shared_from_this<Impl> {
                 if (request.method() != http::verb::post) {
                     response = plain(http::status::method_not_allowed, "use POST", version);
                     response.set(http::field::allow, "POST");
-                } else if (!sameSecret(request[kSecretHeader], options.secret)) {
+                } else if (!sameSecret(request[secretHeader], options.secret)) {
                     response = plain(http::status::forbidden, "missing or wrong secret", version);
                 } else {
                     std::string answer = co_await dispatcher.handle(std::move(request.body()));
                     response = http::response<http::string_body>{
                         answer.empty() ? http::status::no_content : http::status::ok, version};
                     response.set(http::field::cache_control, "no-store");
-                    if (!answer.empty()) response.set(http::field::content_type, "application/json");
+                    if (!answer.empty())
+                        response.set(http::field::content_type, "application/json");
                     response.body() = std::move(answer);
                     response.prepare_payload();
                 }
@@ -181,11 +190,14 @@ struct BrowserServer::Impl : std::enable_shared_from_this<Impl> {
                 response = plain(http::status::method_not_allowed, "use GET", version);
             } else {
                 response = staticFile(request);
-                if (request.method() == http::verb::head) response.body().clear();
+                if (request.method() == http::verb::head)
+                    response.body().clear();
             }
             response.keep_alive(request.keep_alive());
-            auto [writeError, __] = co_await http::async_write(socket, response, asio::as_tuple(asio::use_awaitable));
-            if (writeError || !response.keep_alive()) co_return;
+            auto [writeError, __] =
+                co_await http::async_write(socket, response, asio::as_tuple(asio::use_awaitable));
+            if (writeError || !response.keep_alive())
+                co_return;
         }
     }
 
@@ -200,23 +212,30 @@ struct BrowserServer::Impl : std::enable_shared_from_this<Impl> {
 
         std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nCache-Control: no-store\r\n"
                            "Connection: keep-alive\r\nX-Content-Type-Options: nosniff\r\n\r\n: connected\n\n";
-        auto [headError, _] = co_await asio::async_write(socket, asio::buffer(head), asio::as_tuple(asio::use_awaitable));
-        if (headError) co_return;
+        auto [headError, _] =
+            co_await asio::async_write(socket, asio::buffer(head), asio::as_tuple(asio::use_awaitable));
+        if (headError)
+            co_return;
         while (!stopped) {
             std::string out;
             if (client->queue.empty()) {
-                client->wake.expires_after(kHeartbeat);
+                client->wake.expires_after(heartbeatInterval);
                 auto [waitError] = co_await client->wake.async_wait(asio::as_tuple(asio::use_awaitable));
-                if (stopped) co_return;
-                if (!waitError && client->queue.empty()) out = ": keep-alive\n\n";
+                if (stopped)
+                    co_return;
+                if (!waitError && client->queue.empty())
+                    out = ": keep-alive\n\n";
             }
             while (!client->queue.empty()) {
                 out += "data: " + client->queue.front() + "\n\n";
                 client->queue.pop_front();
             }
-            if (out.empty()) continue;
-            auto [writeError, __] = co_await asio::async_write(socket, asio::buffer(out), asio::as_tuple(asio::use_awaitable));
-            if (writeError) co_return;
+            if (out.empty())
+                continue;
+            auto [writeError, __] =
+                co_await asio::async_write(socket, asio::buffer(out), asio::as_tuple(asio::use_awaitable));
+            if (writeError)
+                co_return;
         }
     }
 };
@@ -228,33 +247,49 @@ BrowserServer::~BrowserServer() {
     m_impl->stopped = true;
     boost::system::error_code ignored;
     m_impl->acceptor.close(ignored);
-    for (auto& client : m_impl->clients) client->wake.cancel();
+    m_impl->tasks.cancel();
 }
 
-Result<std::uint16_t, CodedError<BrowserServerError>> BrowserServer::start() {
+Result<std::uint16_t> BrowserServer::start() {
     boost::system::error_code error;
     tcp::endpoint endpoint(asio::ip::make_address_v4("127.0.0.1"), m_impl->options.port);
     m_impl->acceptor.open(endpoint.protocol(), error);
-    if (!error) m_impl->acceptor.set_option(tcp::acceptor::reuse_address(true), error);
-    if (!error) m_impl->acceptor.bind(endpoint, error);
-    if (!error) m_impl->acceptor.listen(asio::socket_base::max_listen_connections, error);
+    if (!error)
+        m_impl->acceptor.set_option(tcp::acceptor::reuse_address(true), error);
+    if (!error)
+        m_impl->acceptor.bind(endpoint, error);
+    if (!error)
+        m_impl->acceptor.listen(asio::socket_base::max_listen_connections, error);
     if (error) {
-        return Unexpected{CodedError<BrowserServerError>{
-            BrowserServerError::cannotListen,
-            "cannot listen on 127.0.0.1:" + std::to_string(m_impl->options.port) + ": " + error.message()}};
+        return failure(ErrorCode::unavailable,
+                       "cannot listen on 127.0.0.1:" + std::to_string(m_impl->options.port) + ": " +
+                           error.message());
     }
     m_impl->port = m_impl->acceptor.local_endpoint().port();
-    asio::co_spawn(m_impl->context, m_impl->acceptLoop(), [](std::exception_ptr failure) {
-        if (failure) std::rethrow_exception(failure);
-    });
+    m_impl->tasks.spawn(m_impl->acceptLoop());
     return m_impl->port;
+}
+
+asio::awaitable<void> BrowserServer::stop() {
+    auto impl = m_impl;
+    impl->stopped = true;
+    boost::system::error_code ignored;
+    impl->acceptor.close(ignored);
+    impl->tasks.cancel();
+    co_await impl->tasks.join();
+}
+
+std::size_t BrowserServer::runningTasks() const {
+    return m_impl->tasks.size();
 }
 
 std::string BrowserServer::pageUrl() const {
     return "http://127.0.0.1:" + std::to_string(m_impl->port) + "/?s=" + m_impl->options.secret;
 }
 
-bool BrowserServer::hasListeners() const { return !m_impl->clients.empty(); }
+bool BrowserServer::hasListeners() const {
+    return !m_impl->clients.empty();
+}
 
 void BrowserServer::push(std::string_view event, const Json& payload) {
     std::string text = rpcPushText(event, payload);
@@ -269,14 +304,15 @@ std::string makeSecret() {
     std::size_t filled = 0;
     while (filled < sizeof bytes) {
         ssize_t got = getrandom(bytes + filled, sizeof bytes - filled, 0);
-        if (got < 0) throw std::runtime_error("no random source for the secret");
+        if (got < 0)
+            throw std::runtime_error("no random source for the secret");
         filled += static_cast<std::size_t>(got);
     }
-    static constexpr char kHex[] = "0123456789abcdef";
+    static constexpr char hexDigits[] = "0123456789abcdef";
     std::string secret;
     for (unsigned char b : bytes) {
-        secret += kHex[b >> 4];
-        secret += kHex[b & 15];
+        secret += hexDigits[b >> 4];
+        secret += hexDigits[b & 15];
     }
     return secret;
 }

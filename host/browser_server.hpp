@@ -9,8 +9,10 @@
 #include "bridge/dispatcher.hpp"
 #include "bridge/push_sink.hpp"
 
+#include <boost/asio/awaitable.hpp>
 #include <boost/asio/io_context.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -23,15 +25,19 @@ struct BrowserServerOptions {
     std::string contentPolicy;
 };
 
-enum class BrowserServerError { cannotListen };
-
 class BrowserServer final : public PushSink {
   public:
     BrowserServer(boost::asio::io_context& context, Dispatcher& dispatcher, BrowserServerOptions options);
     ~BrowserServer() override;
 
-    // Binds 127.0.0.1 and starts accepting; answers the port bound.
-    Result<std::uint16_t, CodedError<BrowserServerError>> start();
+    // Binds 127.0.0.1 and starts accepting; answers the port bound, or unavailable with the line to
+    // print when the port cannot be had.
+    Result<std::uint16_t> start();
+    // Stops accepting, cancels every connection (a call in flight, an event stream) and completes
+    // once all of them have ended.
+    boost::asio::awaitable<void> stop();
+    // The accept loop and the connections still running.
+    std::size_t runningTasks() const;
     // The address that opens the interface, with the secret in its query.
     std::string pageUrl() const;
     // Whether a page is listening for pushes right now.

@@ -7,13 +7,13 @@ namespace wt {
 
 namespace {
 
-Unexpected<CodedError<CommandLineError>> invalid(std::string message) {
-    return Unexpected{CodedError<CommandLineError>{CommandLineError::invalid, std::move(message)}};
+Unexpected<Error> invalid(std::string message) {
+    return failure(ErrorCode::invalidArgument, std::move(message));
 }
 
 } // namespace
 
-Result<CommandLine, CodedError<CommandLineError>> parseCommandLine(std::span<const char* const> args) {
+Result<CommandLine> parseCommandLine(std::span<const char* const> args) {
     CommandLine line;
     bool portGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -33,7 +33,8 @@ Result<CommandLine, CodedError<CommandLineError>> parseCommandLine(std::span<con
         } else if (arg == "--port" || arg.starts_with("--port=")) {
             std::string_view value;
             if (arg == "--port") {
-                if (i + 1 == args.size()) return invalid("--port needs a number");
+                if (i + 1 == args.size())
+                    return invalid("--port needs a number");
                 value = args[++i];
             } else {
                 value = arg.substr(7);

@@ -16,9 +16,8 @@ struct CommandLine {
     bool testClock = false;
 };
 
-enum class CommandLineError { invalid };
-
-Result<CommandLine, CodedError<CommandLineError>> parseCommandLine(std::span<const char* const> args);
+// invalidArgument, with the line to print, for arguments it cannot read.
+Result<CommandLine> parseCommandLine(std::span<const char* const> args);
 
 std::string usageText();
 

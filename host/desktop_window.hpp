@@ -17,7 +17,8 @@ namespace wt {
 
 class DesktopWindow {
   public:
-    DesktopWindow(GtkApplication* app, const HostConfig& config, boost::asio::io_context& core, Dispatcher& dispatcher);
+    DesktopWindow(GtkApplication* app, const HostConfig& config, boost::asio::io_context& core,
+                  Dispatcher& dispatcher);
     DesktopWindow(const DesktopWindow&) = delete;
     DesktopWindow& operator=(const DesktopWindow&) = delete;
     ~DesktopWindow();
@@ -32,8 +33,10 @@ class DesktopWindow {
   private:
     GObjectPtr<GtkWindow> m_window;
     GObjectPtr<WebKitWebView> m_view;
+    GObjectPtr<GtkCssProvider> m_css;
     std::unique_ptr<ScriptChannel> m_channel;
     SignalConnection m_policy;
+    SignalConnection m_contextMenu;
 };
 
 } // namespace wt

@@ -19,8 +19,7 @@ class GtkNativeServices final : public NativeServices {
 
     void message(std::string text) override;
     boost::asio::awaitable<bool> confirm(std::string text) override;
-    boost::asio::awaitable<Result<SaveOutcome, CodedError<NativeServiceError>>> saveTextFile(
-        SaveFileRequest request) override;
+    boost::asio::awaitable<Result<SaveOutcome>> saveTextFile(SaveFileRequest request) override;
 
   private:
     boost::asio::io_context& m_core;

@@ -2,12 +2,14 @@
 #include "host/browser_mode.hpp"
 #include "host/command_line.hpp"
 #include "host/desktop_app.hpp"
+#include "wagetick/build_info.hpp"
 
 #include <iostream>
 #include <span>
 
 int main(int argc, char** argv) {
-    auto line = wt::parseCommandLine(std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)));
+    auto line =
+        wt::parseCommandLine(std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)));
     if (!line) {
         std::cerr << "wagetick: " << line.error().message << "\n\n" << wt::usageText();
         return 2;
@@ -17,7 +19,7 @@ int main(int argc, char** argv) {
         std::cout << wt::usageText();
         return 0;
     case wt::CommandLine::Mode::version:
-        std::cout << wt::identity::kPackageName << " " << wt::identity::kVersion << "\n";
+        std::cout << wt::identity::packageName << " " << wt::buildInfo::version << "\n";
         return 0;
     case wt::CommandLine::Mode::serve:
         return wt::runBrowserMode(*line);

@@ -23,8 +23,8 @@ class ScriptChannel final : public PushSink {
     void push(std::string_view event, const Json& payload) override;
 
   private:
-    static gboolean onMessage(WebKitUserContentManager* manager, JSCValue* value, WebKitScriptMessageReply* reply,
-                              gpointer self);
+    static gboolean onMessage(WebKitUserContentManager* manager, JSCValue* value,
+                              WebKitScriptMessageReply* reply, gpointer self);
 
     GObjectPtr<WebKitWebView> m_view;
     boost::asio::io_context& m_core;

@@ -13,7 +13,7 @@ namespace wt {
 
 namespace {
 
-constexpr std::size_t kConfigStackBytes = 0x800000;
+constexpr std::size_t configStackBytes = 0x800000;
 
 struct Job {
     const std::function<HostConfig()>* build;
@@ -38,28 +38,30 @@ void* runJob(void* arg) {
 
 HostConfig buildHostConfig(std::string_view serviceOrigin) {
     auto script = readStoredFile("/assets/startup.js");
-    if (!script) throw std::runtime_error("the built interface has no start-up script");
-    if (!findStoredFile("/index.html")) throw std::runtime_error("the built interface has no index.html");
+    if (!script)
+        throw std::runtime_error("the built interface has no start-up script");
+    if (!findStoredFile("/index.html"))
+        throw std::runtime_error("the built interface has no index.html");
     return HostConfig{contentSecurityPolicy(serviceOrigin), std::move(script.value())};
 }
 
-Result<HostConfig, CodedError<StartupError>> buildOnConfigThread(const std::function<HostConfig()>& build) {
+Result<HostConfig> buildOnConfigThread(const std::function<HostConfig()>& build) {
     Job job{&build, std::nullopt, {}};
     pthread_attr_t attributes;
     pthread_t thread;
     bool started = pthread_attr_init(&attributes) == 0;
     if (started) {
-        started = pthread_attr_setstacksize(&attributes, kConfigStackBytes) == 0 &&
+        started = pthread_attr_setstacksize(&attributes, configStackBytes) == 0 &&
                   pthread_create(&thread, &attributes, runJob, &job) == 0;
         pthread_attr_destroy(&attributes);
     }
     if (!started) {
-        return Unexpected{CodedError<StartupError>{StartupError::threadUnavailable, "unable to create thread with 8MiB stack"}};
+        return failure(ErrorCode::unavailable, "unable to create thread with 8MiB stack");
     }
     pthread_join(thread, nullptr);
     if (!job.config) {
-        return Unexpected{CodedError<StartupError>{
-            StartupError::configPanicked, "the generated configuration panicked during creation: " + job.failure}};
+        return failure(ErrorCode::internal,
+                       "the generated configuration panicked during creation: " + job.failure);
     }
     return std::move(*job.config);
 }

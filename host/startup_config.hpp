@@ -18,12 +18,11 @@ struct HostConfig {
 // Reads the stored files; throws when the built interface is not in the table.
 HostConfig buildHostConfig(std::string_view serviceOrigin);
 
-enum class StartupError { threadUnavailable, configPanicked };
+inline constexpr int startupFailureStatus = 101;
 
-inline constexpr int kStartupFailureStatus = 101;
-
-// Runs `build` on a thread with an 8 MiB stack and waits for it. A thread that cannot be made and
-// a build that throws come back as errors whose message is the line to print.
-Result<HostConfig, CodedError<StartupError>> buildOnConfigThread(const std::function<HostConfig()>& build);
+// Runs `build` on a thread with an 8 MiB stack and waits for it. A thread that cannot be made
+// (unavailable) and a build that throws (internal) come back as errors whose message is the line
+// to print.
+Result<HostConfig> buildOnConfigThread(const std::function<HostConfig()>& build);
 
 } // namespace wt

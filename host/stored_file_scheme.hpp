@@ -5,12 +5,14 @@
 #include <webkit/webkit.h>
 
 #include <string>
+#include <string_view>
 
 namespace wt {
 
-inline constexpr const char* kSchemeName = "wagetick";
-inline constexpr const char* kEntryUri = "wagetick://app/index.html";
-inline constexpr const char* kAppOriginPrefix = "wagetick://app/";
+inline constexpr const char* schemeName = "wagetick";
+inline constexpr const char* entryUri = "wagetick://app/index.html";
+inline constexpr const char* appOriginPrefix = "wagetick://app/";
+inline constexpr std::string_view appOrigin = "wagetick://app";
 
 void registerStoredFileScheme(WebKitWebContext* context, std::string contentPolicy);
 

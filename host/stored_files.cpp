@@ -15,15 +15,16 @@ const StoredFile* findStoredFile(std::string_view path) {
     return it != files.end() && it->path == path ? &*it : nullptr;
 }
 
-Result<std::string, CodedError<StoredFileError>> readStoredFile(std::string_view path) {
+Result<std::string> readStoredFile(std::string_view path) {
     const StoredFile* file = findStoredFile(path);
-    if (!file) return Unexpected{CodedError<StoredFileError>{StoredFileError::NotFound, "not found"}};
+    if (!file)
+        return failure(ErrorCode::notFound, "not found");
     std::string bytes(file->size, '\0');
     std::size_t size = bytes.size();
     auto status = BrotliDecoderDecompress(file->compressed.size(), file->compressed.data(), &size,
                                           reinterpret_cast<uint8_t*>(bytes.data()));
     if (status != BROTLI_DECODER_RESULT_SUCCESS || size != file->size) {
-        return Unexpected{CodedError<StoredFileError>{StoredFileError::Corrupt, "stored file is damaged"}};
+        return failure(ErrorCode::dataLoss, "stored file is damaged");
     }
     return bytes;
 }
@@ -42,7 +43,8 @@ std::string_view contentTypeFor(std::string_view path) {
         {".txt", "text/plain; charset=utf-8"},
     }};
     for (auto [extension, type] : types) {
-        if (path.ends_with(extension)) return type;
+        if (path.ends_with(extension))
+            return type;
     }
     return "application/octet-stream";
 }

@@ -17,15 +17,14 @@ struct StoredFile {
     std::size_t size; // bytes after decompression
 };
 
-enum class StoredFileError { NotFound, Corrupt };
-
 // Every stored file, sorted by path.
 std::span<const StoredFile> storedFiles();
 
 const StoredFile* findStoredFile(std::string_view path);
 
-// The file's bytes as they were built; decompressed anew on every call.
-Result<std::string, CodedError<StoredFileError>> readStoredFile(std::string_view path);
+// The file's bytes as they were built; decompressed anew on every call. notFound for a path not
+// in the table, dataLoss for a stored file that does not decompress to its size.
+Result<std::string> readStoredFile(std::string_view path);
 
 // The media type a file is served with, chosen by its extension.
 std::string_view contentTypeFor(std::string_view path);

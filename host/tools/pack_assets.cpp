@@ -1,7 +1,9 @@
-// Build step: compresses every file under the given folders with Brotli and writes them as a
-// C++ table of (path, compressed bytes, size) sorted by path, linked into the program.
+// Build step: compresses every file under the given folders, and the given single files, with
+// Brotli and writes them as a C++ table of (path, compressed bytes, size) sorted by path, linked
+// into the program. The table is rewritten only when its text changes.
 //
-// usage: pack_assets OUTPUT.cpp DIR=URLPREFIX [DIR=URLPREFIX ...]
+// usage: pack_assets OUTPUT.cpp SOURCE=URLPATH [SOURCE=URLPATH ...]
+//   a folder's files are stored under URLPATH/, a single file at URLPATH itself
 
 #include <brotli/encode.h>
 
@@ -62,7 +64,7 @@ std::string cppString(const std::string& path) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::cerr << "usage: pack_assets OUTPUT.cpp DIR=URLPREFIX [DIR=URLPREFIX ...]\n";
+        std::cerr << "usage: pack_assets OUTPUT.cpp SOURCE=URLPATH [SOURCE=URLPATH ...]\n";
         return 2;
     }
     std::vector<Entry> entries;
@@ -70,14 +72,20 @@ int main(int argc, char** argv) {
         std::string arg = argv[i];
         auto eq = arg.find('=');
         if (eq == std::string::npos) {
-            std::cerr << "pack_assets: expected DIR=URLPREFIX, got " << arg << "\n";
+            std::cerr << "pack_assets: expected SOURCE=URLPATH, got " << arg << "\n";
             return 2;
         }
         fs::path root = arg.substr(0, eq);
         std::string prefix = arg.substr(eq + 1);
-        if (!fs::is_directory(root)) continue;
+        if (fs::is_regular_file(root)) {
+            entries.push_back({prefix, readFile(root)});
+            continue;
+        }
+        if (!fs::is_directory(root))
+            continue;
         for (const auto& item : fs::recursive_directory_iterator(root)) {
-            if (!item.is_regular_file()) continue;
+            if (!item.is_regular_file())
+                continue;
             std::string relative = fs::relative(item.path(), root).generic_string();
             entries.push_back({prefix + "/" + relative, readFile(item.path())});
         }
@@ -95,22 +103,25 @@ int main(int argc, char** argv) {
         << "#include \"host/stored_files.hpp\"\n\nnamespace wt {\nnamespace {\n\n";
     for (std::size_t i = 0; i < entries.size(); ++i) {
         std::string packed = compress(entries[i].bytes);
-        out << "const unsigned char kData" << i << "[] = {";
+        out << "const unsigned char fileData" << i << "[] = {";
         for (std::size_t j = 0; j < packed.size(); ++j) {
-            if (j % 24 == 0) out << "\n";
+            if (j % 24 == 0)
+                out << "\n";
             out << static_cast<unsigned>(static_cast<unsigned char>(packed[j])) << ",";
         }
         out << "\n};\n\n";
     }
-    out << "const StoredFile kFiles[] = {\n";
+    out << "const StoredFile files[] = {\n";
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        out << "    {" << cppString(entries[i].path) << ", {kData" << i << ", sizeof kData" << i << "}, "
-            << entries[i].bytes.size() << "},\n";
+        out << "    {" << cppString(entries[i].path) << ", {fileData" << i << ", sizeof fileData" << i
+            << "}, " << entries[i].bytes.size() << "},\n";
     }
-    out << "};\n\n} // namespace\n\nstd::span<const StoredFile> storedFiles() { return kFiles; }\n\n} // namespace wt\n";
+    out << "};\n\n} // namespace\n\nstd::span<const StoredFile> storedFiles() { return files; }\n\n} // "
+           "namespace wt\n";
 
     std::string text = out.str();
-    if (fs::exists(argv[1]) && readFile(argv[1]) == text) return 0;
+    if (fs::exists(argv[1]) && readFile(argv[1]) == text)
+        return 0;
     std::ofstream(argv[1], std::ios::binary) << text;
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "host/renderer_choice.hpp"
 #include "host/startup_config.hpp"
 #include "host/stored_file_scheme.hpp"
+#include "wagetick/build_info.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -44,7 +45,8 @@ void onAnswer(GObject* view, GAsyncResult* result, gpointer data) {
     auto* probe = static_cast<Probe*>(data);
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - probe->sent).count();
     GError* error = nullptr;
-    JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+    JSCValue* value =
+        webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
     if (!value) {
         std::fprintf(stderr, "tick_roundtrip: %s\n", error->message);
         g_error_free(error);
@@ -58,17 +60,20 @@ void onAnswer(GObject* view, GAsyncResult* result, gpointer data) {
         return;
     }
     std::sort(probe->samples.begin(), probe->samples.end());
-    auto at = [&](double q) { return probe->samples[static_cast<std::size_t>(q * (probe->samples.size() - 1))]; };
-    std::printf("tick round trip over %zu calls: median %.3f ms, p99 %.3f ms, max %.3f ms\n", probe->samples.size(),
-                at(0.5), at(0.99), probe->samples.back());
+    auto at = [&](double q) {
+        return probe->samples[static_cast<std::size_t>(q * (probe->samples.size() - 1))];
+    };
+    std::printf("tick round trip over %zu calls: median %.3f ms, p99 %.3f ms, max %.3f ms\n",
+                probe->samples.size(), at(0.5), at(0.99), probe->samples.back());
     g_application_quit(G_APPLICATION(probe->app));
 }
 
 void sendOne(Probe* probe) {
     GVariantBuilder arguments;
     g_variant_builder_init(&arguments, G_VARIANT_TYPE_VARDICT);
-    g_variant_builder_add(&arguments, "{sv}", "m",
-                          g_variant_new_string(R"({"jsonrpc":"2.0","id":1,"method":"clock.tick","params":{}})"));
+    g_variant_builder_add(
+        &arguments, "{sv}", "m",
+        g_variant_new_string(R"({"jsonrpc":"2.0","id":1,"method":"clock.tick","params":{}})"));
     probe->sent = Clock::now();
     webkit_web_view_call_async_javascript_function(
         probe->window->view(), "return await window.webkit.messageHandlers.wagetick.postMessage(m);", -1,
@@ -77,16 +82,19 @@ void sendOne(Probe* probe) {
 
 void onLoad(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
     auto* probe = static_cast<Probe*>(data);
-    if (event != WEBKIT_LOAD_FINISHED || probe->started) return;
+    if (event != WEBKIT_LOAD_FINISHED || probe->started)
+        return;
     probe->started = true;
     // Let the page settle into its own 80 ms and 1000 ms rhythm first.
-    g_timeout_add_once(1000, [](gpointer p) { sendOne(static_cast<Probe*>(p)); }, probe);
+    g_timeout_add_once(
+        1000, [](gpointer p) { sendOne(static_cast<Probe*>(p)); }, probe);
 }
 
 void activate(GtkApplication* app, gpointer data) {
     auto* probe = static_cast<Probe*>(data);
     probe->app = app;
-    probe->window = std::make_unique<wt::DesktopWindow>(app, probe->config, probe->core.context(), probe->dispatcher);
+    probe->window =
+        std::make_unique<wt::DesktopWindow>(app, probe->config, probe->core.context(), probe->dispatcher);
     probe->services.setParent(probe->window->window());
     probe->core.runAndWait([probe] {
         probe->session = std::make_unique<wt::BridgeSession>(
@@ -106,8 +114,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     auto probe = std::make_unique<Probe>();
-    if (argc > 1) probe->count = std::max(10, std::atoi(argv[1]));
-    probe->config = wt::buildHostConfig(WAGETICK_SERVICE_ORIGIN);
+    if (argc > 1)
+        probe->count = std::max(10, std::atoi(argv[1]));
+    probe->config = wt::buildHostConfig(wt::buildInfo::serviceOrigin);
     wt::registerStoredFileScheme(webkit_web_context_get_default(), probe->config.contentPolicy);
     GtkApplication* app = gtk_application_new("com.wagetick.app.probe", G_APPLICATION_NON_UNIQUE);
     g_signal_connect(app, "activate", G_CALLBACK(activate), probe.get());

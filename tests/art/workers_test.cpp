@@ -10,6 +10,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace wt::art {
 namespace {
@@ -169,6 +170,67 @@ TEST_P(WorkerFigure, NoTwoStatesLookAlike) {
             EXPECT_NE(images[i].rgba, images[j].rgba) << path(kStates[i]) << " and " << path(kStates[j]);
             EXPECT_GE(differingPixels(images[i], images[j]), minimum)
                 << path(kStates[i]) << " and " << path(kStates[j]) << " look nearly the same";
+        }
+    }
+}
+
+// The picture as the clock page shows it: 104 px square, each pixel the area average of the
+// 128 px picture over the page's light background.
+constexpr int kDisplaySize = 104;
+std::vector<int> atDisplaySize(const Image& image) {
+    const double scale = static_cast<double>(kSize) / kDisplaySize;
+    const int background[3] = {0xf7, 0xf3, 0xec};
+    std::vector<int> rgb(static_cast<std::size_t>(kDisplaySize) * kDisplaySize * 3);
+    for (int y = 0; y < kDisplaySize; ++y) {
+        for (int x = 0; x < kDisplaySize; ++x) {
+            double sum[3] = {0, 0, 0};
+            double area = 0;
+            const double x0 = x * scale, x1 = (x + 1) * scale, y0 = y * scale, y1 = (y + 1) * scale;
+            for (int sy = static_cast<int>(y0); sy < y1 && sy < kSize; ++sy) {
+                const double h = std::min<double>(sy + 1, y1) - std::max<double>(sy, y0);
+                for (int sx = static_cast<int>(x0); sx < x1 && sx < kSize; ++sx) {
+                    const double w = (std::min<double>(sx + 1, x1) - std::max<double>(sx, x0)) * h;
+                    const std::size_t i = (static_cast<std::size_t>(sy) * kSize + sx) * 4;
+                    const double alpha = image.rgba[i + 3] / 255.0;
+                    for (int c = 0; c < 3; ++c) sum[c] += w * (image.rgba[i + c] * alpha + background[c] * (1 - alpha));
+                    area += w;
+                }
+            }
+            for (int c = 0; c < 3; ++c) {
+                rgb[(static_cast<std::size_t>(y) * kDisplaySize + x) * 3 + c] = static_cast<int>(sum[c] / area + 0.5);
+            }
+        }
+    }
+    return rgb;
+}
+
+// Share of the shown pixels, in percent, whose colour differs visibly between two pictures.
+double differingShareShown(const std::vector<int>& a, const std::vector<int>& b) {
+    int count = 0;
+    for (std::size_t i = 0; i < a.size(); i += 3) {
+        int diff = 0;
+        for (int c = 0; c < 3; ++c) diff = std::max(diff, std::abs(a[i + c] - b[i + c]));
+        count += diff > 48 ? 1 : 0;
+    }
+    return 100.0 * count / (kDisplaySize * kDisplaySize);
+}
+
+TEST_P(WorkerFigure, StatesReadApartAtTheDisplaySize) {
+    std::vector<std::vector<int>> shown;
+    for (const State& s : kStates) {
+        const auto data = readFile(sourceDir() / path(s));
+        ASSERT_TRUE(data.has_value()) << path(s);
+        const auto image = decodeWebp(*data);
+        ASSERT_TRUE(image.has_value()) << path(s);
+        ASSERT_EQ(image->rgba.size(), std::size_t{kSize} * kSize * 4) << path(s);
+        shown.push_back(atDisplaySize(*image));
+    }
+    // At least 6% of the shown pixels differ between any two states. A state that only changes the
+    // face (02 and 07 sharing one pose, about 4%) does not read apart at this size.
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        for (std::size_t j = i + 1; j < shown.size(); ++j) {
+            EXPECT_GE(differingShareShown(shown[i], shown[j]), 6.0)
+                << path(kStates[i]) << " and " << path(kStates[j]) << " read alike at " << kDisplaySize << " px";
         }
     }
 }

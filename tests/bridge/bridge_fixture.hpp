@@ -22,7 +22,7 @@ class AnsweringServices final : public NativeServices {
   public:
     void message(std::string text) override { messages.push_back(std::move(text)); }
     boost::asio::awaitable<bool> confirm(std::string) override { co_return true; }
-    boost::asio::awaitable<Result<SaveOutcome, CodedError<NativeServiceError>>> saveTextFile(SaveFileRequest) override {
+    boost::asio::awaitable<Result<SaveOutcome>> saveTextFile(SaveFileRequest) override {
         co_return SaveOutcome::saved;
     }
     std::vector<std::string> messages;

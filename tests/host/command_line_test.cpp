@@ -45,7 +45,9 @@ TEST(CommandLine, RefusesWhatItCannotRead) {
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(args.back());
-        EXPECT_FALSE(parseCommandLine(args).hasValue());
+        auto line = parseCommandLine(args);
+        ASSERT_FALSE(line.hasValue());
+        EXPECT_EQ(line.error().code, ErrorCode::invalidArgument);
     }
 }
 

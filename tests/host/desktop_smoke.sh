@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
 # Starts the real wagetick window on a virtual display, waits until the page has rendered, saves a
-# screenshot, checks the window's size and minimum size, and quits it with SIGTERM expecting exit 0.
+# screenshot, checks the window's size and minimum size, starts wagetick a second time (which must
+# hand over to the first and end with 0, leaving one window), and quits the first with SIGTERM
+# expecting exit 0. Runs on a session bus of its own, so a Wagetick the developer has open is
+# neither seen nor disturbed.
 # usage: desktop_smoke.sh WAGETICK_BINARY OUTPUT_DIR
 set -euo pipefail
+if [[ "${WAGETICK_SMOKE_BUS:-}" != "own" ]]; then
+  WAGETICK_SMOKE_BUS=own exec dbus-run-session -- "$0" "$@"
+fi
 app=$1
 out=$2
 mkdir -p "$out"
@@ -71,8 +77,40 @@ if grep -q 'program specified maximum size' <<<"$hints"; then fail "the window h
 
 xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (32 x 32)' || fail "the window has no 32x32 icon"
 
+# One instance: a second start activates the first (which raises its window) and ends with 0.
+second=0
+XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" \
+  timeout 30 "$app" >"$work/second.log" 2>&1 || second=$?
+[[ $second == 0 ]] || { cat "$work/second.log"; fail "a second wagetick ended with status $second"; }
+kill -0 "$app_pid" 2>/dev/null || fail "the first wagetick ended when a second was started"
+windows=$(xdotool search --onlyvisible --name '^Wagetick$' 2>/dev/null | wc -l)
+[[ $windows == 1 ]] || fail "a second start left $windows windows"
+
 kill -TERM "$app_pid"
 status=0
 wait "$app_pid" || status=$?
 [[ $status == 0 ]] || fail "wagetick ended with status $status after SIGTERM"
-echo "desktop smoke: rendered, 420x780, minimum 360x640, 32x32 icon, quit cleanly; screenshot $shot"
+# Ctrl+Q quits, with status 0.
+XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" \
+  "$app" >"$work/app.log" 2>&1 &
+app_pid=$!
+pids+=("$app_pid")
+window=""
+for _ in $(seq 200); do
+  window=$(xdotool search --onlyvisible --name '^Wagetick$' 2>/dev/null | head -1 || true)
+  [[ -n "$window" ]] && break
+  sleep 0.1
+done
+[[ -n "$window" ]] || fail "no window titled Wagetick after starting again"
+xdotool windowfocus --sync "$window"
+xdotool key ctrl+q
+for _ in $(seq 100); do
+  kill -0 "$app_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$app_pid" 2>/dev/null && fail "Ctrl+Q did not quit"
+status=0
+wait "$app_pid" || status=$?
+[[ $status == 0 ]] || fail "wagetick ended with status $status after Ctrl+Q"
+
+echo "desktop smoke: rendered, 420x780, minimum 360x640, 32x32 icon, one instance, quit cleanly on SIGTERM and on Ctrl+Q; screenshot $shot"
