@@ -2,7 +2,7 @@
 // A request as the handlers see it and the reply they give, free of any HTTP library.
 
 #include "base/json.hpp"
-#include "service/service_error.hpp"
+#include "service/api_error.hpp"
 
 #include <map>
 #include <optional>
@@ -11,10 +11,10 @@
 
 namespace wt::service {
 
-enum class Method { Get, Post, Put, Delete, Other };
+enum class Method { get, head, post, put, delete_, other };
 
 struct ApiRequest {
-    Method method = Method::Get;
+    Method method = Method::get;
     std::string path;                          // without the query
     std::map<std::string, std::string> query;  // percent-decoded
     std::string authorization;                 // the Authorization header, as sent
@@ -44,13 +44,13 @@ struct Envelope {
 
 ApiReply okReply(const Envelope& envelope);
 ApiReply okReply(Json data);
-ApiReply errorReply(const ServiceError& error);
+ApiReply errorReply(const ApiError& error);
 
 // Handlers answer either an envelope or one of the closed set of errors.
-using ApiOutcome = ServiceResult<Envelope>;
+using ApiOutcome = ApiResult<Envelope>;
 ApiReply toReply(const ApiOutcome& outcome);
 
 // The body as a JSON object; anything else is BAD_REQUEST.
-ServiceResult<Json> parseObjectBody(const std::string& body);
+ApiResult<Json> parseObjectBody(const std::string& body);
 
 } // namespace wt::service

@@ -1,7 +1,9 @@
 #pragma once
 // Database connections shared by the worker threads: at most `limit` open at once, made on demand,
 // each lent to one thread at a time. A lease returns its connection when it ends, unless the holder
-// found it broken and discarded it.
+// found it broken and discarded it. A connection that cannot be made answers the factory's error.
+
+#include "base/result.hpp"
 
 #include <condition_variable>
 #include <cstddef>
@@ -15,7 +17,7 @@ namespace wt::service {
 
 template <typename Connection> class ConnectionPool {
   public:
-    using Factory = std::function<std::unique_ptr<Connection>()>;
+    using Factory = std::function<Result<std::unique_ptr<Connection>>()>;
 
     ConnectionPool(Factory factory, std::size_t limit) : m_factory(std::move(factory)), m_limit(limit) {}
 
@@ -41,7 +43,7 @@ template <typename Connection> class ConnectionPool {
         std::unique_ptr<Connection> m_connection;
     };
 
-    Lease acquire() {
+    Result<Lease> acquire() {
         std::unique_lock lock(m_mutex);
         m_available.wait(lock, [&] { return !m_idle.empty() || m_open < m_limit; });
         if (!m_idle.empty()) {
@@ -51,12 +53,12 @@ template <typename Connection> class ConnectionPool {
         }
         ++m_open;
         lock.unlock();
-        try {
-            return Lease(*this, m_factory());
-        } catch (...) {
+        auto made = m_factory();
+        if (!made) {
             giveBack(nullptr);
-            throw;
+            return Unexpected{std::move(made).error()};
         }
+        return Lease(*this, std::move(made).value());
     }
 
   private:

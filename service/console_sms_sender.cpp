@@ -4,7 +4,7 @@
 
 namespace wt::service {
 
-Result<Ok, std::string> ConsoleSmsSender::send(const SmsMessage& message) {
+Result<Ok> ConsoleSmsSender::send(const SmsMessage& message) {
     std::fprintf(stderr, "wagetick-service: [console sms] %s code for %s: %s\n", message.purpose.c_str(),
                  message.phone.c_str(), message.code.c_str());
     return Ok{};

@@ -75,7 +75,7 @@ std::optional<GatewayAddress> parseGatewayUrl(const std::string& url) {
 GatewaySmsSender::GatewaySmsSender(GatewayAddress address, std::string bearerToken, std::chrono::milliseconds timeout)
     : m_address(std::move(address)), m_bearerToken(std::move(bearerToken)), m_timeout(timeout) {}
 
-Result<Ok, std::string> GatewaySmsSender::send(const SmsMessage& message) {
+Result<Ok> GatewaySmsSender::send(const SmsMessage& message) {
     Json body = Json::object();
     body["phone"] = message.phone;
     body["code"] = message.code;
@@ -125,8 +125,9 @@ Result<Ok, std::string> GatewaySmsSender::send(const SmsMessage& message) {
     });
     io.run();
 
-    if (!status) return Unexpected{"SMS gateway unreachable: " + failure};
-    if (*status < 200 || *status > 299) return Unexpected{"SMS gateway answered HTTP " + std::to_string(*status)};
+    if (!status) return wt::failure(ErrorCode::unavailable, "SMS gateway unreachable: " + failure);
+    if (*status < 200 || *status > 299)
+        return wt::failure(ErrorCode::unavailable, "SMS gateway answered HTTP " + std::to_string(*status));
     return Ok{};
 }
 

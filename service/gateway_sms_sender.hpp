@@ -25,7 +25,7 @@ class GatewaySmsSender final : public SmsSender {
     // `bearerToken`, when not empty, goes out as "Authorization: Bearer ...".
     GatewaySmsSender(GatewayAddress address, std::string bearerToken, std::chrono::milliseconds timeout);
 
-    Result<Ok, std::string> send(const SmsMessage& message) override;
+    Result<Ok> send(const SmsMessage& message) override;
     bool revealsCode() const override { return false; }
 
   private:

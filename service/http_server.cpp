@@ -23,20 +23,21 @@ using asio::ip::tcp;
 
 namespace {
 
-constexpr auto kIdleTimeout = std::chrono::seconds(60);
-constexpr auto kTransferTimeout = std::chrono::seconds(30);
-constexpr std::size_t kHeaderLimit = 16 * 1024;
-constexpr auto kDrainTimeout = std::chrono::seconds(2);
-constexpr std::size_t kDrainLimit = 8 * 1024 * 1024;
-constexpr auto kTry = asio::as_tuple(asio::use_awaitable);
+constexpr auto idleTimeout = std::chrono::seconds(60);
+constexpr auto transferTimeout = std::chrono::seconds(30);
+constexpr std::size_t headerLimit = 16 * 1024;
+constexpr auto drainTimeout = std::chrono::seconds(2);
+constexpr std::size_t drainLimit = 8 * 1024 * 1024;
+constexpr auto asTuple = asio::as_tuple(asio::use_awaitable);
 
 Method methodOf(http::verb verb) {
     switch (verb) {
-    case http::verb::get: return Method::Get;
-    case http::verb::post: return Method::Post;
-    case http::verb::put: return Method::Put;
-    case http::verb::delete_: return Method::Delete;
-    default: return Method::Other;
+    case http::verb::get: return Method::get;
+    case http::verb::head: return Method::head;
+    case http::verb::post: return Method::post;
+    case http::verb::put: return Method::put;
+    case http::verb::delete_: return Method::delete_;
+    default: return Method::other;
     }
 }
 
@@ -88,7 +89,7 @@ struct HttpServer::State : std::enable_shared_from_this<HttpServer::State> {
     };
 
     State(asio::io_context& context, asio::thread_pool& pool, const Router& r, HttpServerOptions o)
-        : io(context), workers(pool), router(r), options(std::move(o)), acceptor(context) {}
+        : io(context), workers(pool), router(r), options(std::move(o)), acceptor(context), drainTimer(context) {}
 
     asio::io_context& io;
     asio::thread_pool& workers;
@@ -96,7 +97,14 @@ struct HttpServer::State : std::enable_shared_from_this<HttpServer::State> {
     HttpServerOptions options;
     tcp::acceptor acceptor;
     bool stopping = false;
+    bool drainExpired = false;
+    asio::steady_timer drainTimer;
     std::set<std::shared_ptr<Connection>> connections;
+
+    void forget(const std::shared_ptr<Connection>& connection) {
+        connections.erase(connection);
+        if (stopping && connections.empty()) drainTimer.cancel();
+    }
 
     ApiRequest toApiRequest(http::request<http::string_body>& message, const tcp::endpoint& peer) const {
         ApiRequest request;
@@ -124,11 +132,11 @@ struct HttpServer::State : std::enable_shared_from_this<HttpServer::State> {
     static asio::awaitable<void> drain(beast::tcp_stream& stream) {
         beast::error_code ignored;
         stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
-        stream.expires_after(kDrainTimeout);
+        stream.expires_after(drainTimeout);
         std::array<char, 16 * 1024> scratch;
         std::size_t total = 0;
-        while (total < kDrainLimit) {
-            auto [error, bytes] = co_await stream.async_read_some(asio::buffer(scratch), kTry);
+        while (total < drainLimit) {
+            auto [error, bytes] = co_await stream.async_read_some(asio::buffer(scratch), asTuple);
             if (error) break;
             total += bytes;
         }
@@ -144,21 +152,21 @@ struct HttpServer::State : std::enable_shared_from_this<HttpServer::State> {
         connections.insert(connection);
         // However this coroutine ends, shutdown must not reach the stream after it is gone.
         struct Registration {
-            std::set<std::shared_ptr<Connection>>& all;
+            State& state;
             std::shared_ptr<Connection> entry;
-            ~Registration() { all.erase(entry); }
-        } registration{connections, connection};
+            ~Registration() { state.forget(entry); }
+        } registration{*this, connection};
         beast::flat_buffer buffer;
 
         while (!stopping) {
             connection->idle = true;
             http::request_parser<http::string_body> parser;
-            parser.header_limit(kHeaderLimit);
+            parser.header_limit(headerLimit);
             // The parser judges a declared length against the limit while it reads the header, before
             // the path is known; so it starts from the largest limit and the path's own follows.
             parser.body_limit(Router::largestBodyLimit(options.maxBodyBytes));
-            stream.expires_after(kIdleTimeout);
-            auto [headerError, headerBytes] = co_await http::async_read_header(stream, buffer, parser, kTry);
+            stream.expires_after(idleTimeout);
+            auto [headerError, headerBytes] = co_await http::async_read_header(stream, buffer, parser, asTuple);
             bool declaredTooLarge = headerError == http::error::body_limit;
             if (headerError && !declaredTooLarge) break;
             connection->idle = false;
@@ -171,13 +179,13 @@ struct HttpServer::State : std::enable_shared_from_this<HttpServer::State> {
             }
             if (!declaredTooLarge && beast::iequals(header[http::field::expect], "100-continue")) {
                 http::response<http::empty_body> proceed{http::status::continue_, 11};
-                auto [continueError, continueBytes] = co_await http::async_write(stream, proceed, kTry);
+                auto [continueError, continueBytes] = co_await http::async_write(stream, proceed, asTuple);
                 if (continueError) break;
             }
-            stream.expires_after(kTransferTimeout);
+            stream.expires_after(transferTimeout);
             beast::error_code bodyError = http::error::body_limit;
             if (!declaredTooLarge) {
-                auto [readError, bodyBytes] = co_await http::async_read(stream, buffer, parser, kTry);
+                auto [readError, bodyBytes] = co_await http::async_read(stream, buffer, parser, asTuple);
                 bodyError = readError;
             }
 
@@ -185,7 +193,7 @@ struct HttpServer::State : std::enable_shared_from_this<HttpServer::State> {
             bool keepAlive = false;
             bool unreadInput = false;
             if (bodyError == http::error::body_limit) {
-                reply = errorReply({ErrorCode::PayloadTooLarge, "请求内容过大"});
+                reply = errorReply({ApiCode::payloadTooLarge, "请求内容过大"});
                 unreadInput = true;
             } else if (bodyError) {
                 break;
@@ -203,8 +211,8 @@ struct HttpServer::State : std::enable_shared_from_this<HttpServer::State> {
             response.body() = std::move(reply.body);
             response.keep_alive(keepAlive && !stopping);
             response.prepare_payload();
-            stream.expires_after(kTransferTimeout);
-            auto [writeError, writeBytes] = co_await http::async_write(stream, response, kTry);
+            stream.expires_after(transferTimeout);
+            auto [writeError, writeBytes] = co_await http::async_write(stream, response, asTuple);
             if (!writeError && unreadInput) co_await drain(stream);
             if (writeError || !response.keep_alive()) break;
         }
@@ -217,12 +225,12 @@ struct HttpServer::State : std::enable_shared_from_this<HttpServer::State> {
     asio::awaitable<void> acceptLoop() {
         auto self = shared_from_this();
         while (!stopping) {
-            auto [error, socket] = co_await acceptor.async_accept(kTry);
+            auto [error, socket] = co_await acceptor.async_accept(asTuple);
             if (error) {
                 if (stopping || error == asio::error::operation_aborted) break;
                 // Out of descriptors and the like: pause instead of spinning on the same failure.
                 asio::steady_timer pause(io, std::chrono::milliseconds(100));
-                co_await pause.async_wait(kTry);
+                co_await pause.async_wait(asTuple);
                 continue;
             }
             socket.set_option(tcp::no_delay(true));
@@ -263,13 +271,26 @@ void HttpServer::start() {
 
 std::uint16_t HttpServer::boundPort() const { return m_state->acceptor.local_endpoint().port(); }
 
-void HttpServer::shutdown() {
+void HttpServer::shutdown(std::chrono::steady_clock::duration drainTime) {
     auto& s = *m_state;
+    if (s.stopping) return;
     s.stopping = true;
     beast::error_code ignored;
     s.acceptor.close(ignored);
     for (const auto& connection : s.connections)
         if (connection->idle) connection->stream->socket().cancel(ignored);
+    if (s.connections.empty()) return;
+    s.drainTimer.expires_after(drainTime);
+    s.drainTimer.async_wait([state = m_state](const beast::error_code& error) {
+        if (error) return;
+        state->drainExpired = true;
+        beast::error_code closeError;
+        for (const auto& connection : state->connections) connection->stream->socket().close(closeError);
+        // A connection waiting on a worker cannot end until the worker answers; stop waiting for it.
+        state->io.stop();
+    });
 }
+
+bool HttpServer::drainExpired() const { return m_state->drainExpired; }
 
 } // namespace wt::service

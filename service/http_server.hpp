@@ -8,6 +8,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/thread_pool.hpp>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -36,8 +37,11 @@ class HttpServer {
     void start();
     std::uint16_t boundPort() const;
 
-    // Stops accepting and closes idle connections; requests under way are finished and answered.
-    void shutdown();
+    // Stops accepting and closes idle connections; requests under way get `drainTime` to finish and
+    // answer. When it runs out first, every connection is closed and the io_context is stopped.
+    void shutdown(std::chrono::steady_clock::duration drainTime);
+    // True when shutdown's drain time ran out with requests still under way.
+    bool drainExpired() const;
 
   private:
     struct State;

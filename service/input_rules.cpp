@@ -65,15 +65,15 @@ std::optional<std::int64_t> parseId(std::string_view text) {
     return value;
 }
 
-ServiceResult<double> requireTime(const Json& body, const char* member) {
+ApiResult<double> requireTime(const Json& body, const char* member) {
     auto found = body.find(member);
     if (found == body.end() || !found->is_number() || !std::isfinite(found->get<double>()) ||
         found->get<double>() < 0)
-        return fail(ErrorCode::BadRequest, std::string(member) + " 须为毫秒时间");
+        return fail(ApiCode::badRequest, std::string(member) + " 须为毫秒时间");
     return found->get<double>();
 }
 
-ServiceResult<std::optional<double>> readBaseRevision(const Json& body) {
+ApiResult<std::optional<double>> readBaseRevision(const Json& body) {
     auto found = body.find("baseRevision");
     if (found == body.end() || found->is_null()) return std::optional<double>();
     if (found->is_number()) return std::optional<double>(found->get<double>());
@@ -84,7 +84,7 @@ ServiceResult<std::optional<double>> readBaseRevision(const Json& body) {
         if (error == std::errc() && end == text.data() + text.size()) return std::optional<double>(value);
         return std::optional<double>();
     }
-    return fail(ErrorCode::BadRequest, "baseRevision 格式错误");
+    return fail(ApiCode::badRequest, "baseRevision 格式错误");
 }
 
 } // namespace wt::service

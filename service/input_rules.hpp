@@ -2,7 +2,7 @@
 // The shapes of values that arrive from outside. Pure.
 
 #include "base/json.hpp"
-#include "service/service_error.hpp"
+#include "service/api_error.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -28,9 +28,9 @@ bool isUtf8(std::string_view text);
 std::optional<std::int64_t> parseId(std::string_view text);
 
 // A member that must be a finite number of at least 0.
-ServiceResult<double> requireTime(const Json& body, const char* member);
+ApiResult<double> requireTime(const Json& body, const char* member);
 
 // `baseRevision` as sent: a number, a numeric text, or nothing (absent, null, "none", any other text).
-ServiceResult<std::optional<double>> readBaseRevision(const Json& body);
+ApiResult<std::optional<double>> readBaseRevision(const Json& body);
 
 } // namespace wt::service

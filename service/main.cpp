@@ -28,23 +28,31 @@ std::int64_t wallClockMs() {
         .count();
 }
 
-std::unique_ptr<Repository> openRepository(const ServiceConfig& config) {
-    if (isPostgresUrl(config.database)) return std::make_unique<PostgresRepository>(config.database, config.workers);
+wt::Result<std::unique_ptr<Repository>> openRepository(const ServiceConfig& config) {
+    if (isPostgresUrl(config.database))
+        return std::unique_ptr<Repository>(TRY(PostgresRepository::open(config.database, config.workers, PgTimeouts{})));
     auto path = sqlitePathOf(config.database);
     auto folder = std::filesystem::path(path).parent_path();
-    if (!folder.empty()) std::filesystem::create_directories(folder);
-    return std::make_unique<SqliteRepository>(path, config.workers);
+    std::error_code error;
+    if (!folder.empty()) std::filesystem::create_directories(folder, error);
+    if (error) return wt::failure(wt::ErrorCode::unavailable, "cannot create " + folder.string() + ": " + error.message());
+    return std::unique_ptr<Repository>(TRY(SqliteRepository::open(path, config.workers)));
 }
 
 std::unique_ptr<SmsSender> makeSmsSender(const ServiceConfig& config) {
-    if (config.sms == SmsMode::Console) return std::make_unique<ConsoleSmsSender>();
+    if (config.sms == SmsMode::console) return std::make_unique<ConsoleSmsSender>();
     auto address = parseGatewayUrl(config.smsGatewayUrl);
     if (!address) throw std::runtime_error("--sms-gateway-url is not an http(s) URL");
     return std::make_unique<GatewaySmsSender>(*address, config.smsGatewayToken, std::chrono::seconds(10));
 }
 
 int run(const ServiceConfig& config) {
-    auto repository = openRepository(config);
+    auto opened = openRepository(config);
+    if (!opened) {
+        std::fprintf(stderr, "wagetick-service: cannot open the database: %s\n", opened.error().message.c_str());
+        return 1;
+    }
+    auto repository = std::move(opened).value();
     auto sms = makeSmsSender(config);
     HandlerContext context{*repository, *sms, config.publicOrigin, config.smsLimits, wallClockMs};
     Router router(context);
@@ -70,7 +78,7 @@ int run(const ServiceConfig& config) {
     signals.async_wait([&](const boost::system::error_code& error, int) {
         if (error) return;
         std::fprintf(stderr, "wagetick-service: stopping; finishing requests under way\n");
-        server.shutdown();
+        server.shutdown(config.drainTime);
         if (backups) backups->stop();
     });
 
@@ -78,6 +86,13 @@ int run(const ServiceConfig& config) {
                 isPostgresUrl(config.database) ? "PostgreSQL" : config.database.c_str());
     std::fflush(stdout);
     io.run();
+    if (server.drainExpired()) {
+        // A worker may still wait on a peer that does not answer; joining it could take forever,
+        // and every acknowledged write is committed already.
+        std::fprintf(stderr, "wagetick-service: stopped with requests unfinished after the drain time\n");
+        std::fflush(stderr);
+        std::_Exit(0);
+    }
     workers.join();
     std::fprintf(stderr, "wagetick-service: stopped\n");
     return 0;
@@ -92,14 +107,14 @@ int main(int argc, char** argv) {
         return value ? std::optional<std::string>(value) : std::nullopt;
     });
     if (!parsed) {
-        std::fprintf(stderr, "wagetick-service: %s\n", parsed.error().c_str());
+        std::fprintf(stderr, "wagetick-service: %s\n", parsed.error().message.c_str());
         return 2;
     }
-    if (parsed->action == ConfigAction::ShowHelp) {
+    if (parsed->action == ConfigAction::showHelp) {
         std::cout << helpText();
         return 0;
     }
-    if (parsed->action == ConfigAction::ShowVersion) {
+    if (parsed->action == ConfigAction::showVersion) {
         std::cout << "wagetick-service " << WAGETICK_VERSION << "\n";
         return 0;
     }

@@ -17,8 +17,9 @@ struct SmsMessage {
 class SmsSender {
   public:
     virtual ~SmsSender() = default;
-    // Answers a reason for the operator's log on failure; the reason never holds the code.
-    virtual Result<Ok, std::string> send(const SmsMessage& message) = 0;
+    // On failure answers unavailable (or deadlineExceeded) with a reason for the operator's log; the
+    // reason never holds the code.
+    virtual Result<Ok> send(const SmsMessage& message) = 0;
     // Only the development sender hands the code back to the caller as `debugCode`.
     virtual bool revealsCode() const = 0;
 };

@@ -92,6 +92,39 @@ Result<Ok> Database::migrate(std::span<const std::string_view> steps) {
     }
 }
 
+std::int64_t Database::lastInsertRowId() const { return sqlite3_last_insert_rowid(m_db); }
+
+int Database::changes() const { return sqlite3_changes(m_db); }
+
+Result<Ok> Database::copyTo(const std::filesystem::path& target) {
+    std::error_code ignored;
+    if (std::filesystem::exists(target, ignored))
+        return failure(ErrorCode::failedPrecondition, "the backup target exists: " + target.string());
+    sqlite3* copy = nullptr;
+    int rc = sqlite3_open_v2(target.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_backup* backup = sqlite3_backup_init(copy, "main", m_db, "main");
+        if (!backup) {
+            rc = sqlite3_errcode(copy);
+        } else {
+            // Small steps with a pause while a writer holds the lock keep a backup from stalling writers.
+            do {
+                rc = sqlite3_backup_step(backup, 256);
+                if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) sqlite3_sleep(20);
+            } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+            sqlite3_backup_finish(backup);
+        }
+    }
+    if (rc == SQLITE_DONE) {
+        sqlite3_close(copy);
+        return Ok{};
+    }
+    Error error = sqlErrorOf(copy, rc);
+    sqlite3_close(copy);
+    std::filesystem::remove(target, ignored);
+    return Unexpected{std::move(error)};
+}
+
 Result<std::string> Database::integrityCheck() {
     auto check = prepare("PRAGMA integrity_check");
     if (!check) return Unexpected{check.error()};

@@ -64,6 +64,16 @@ class Database {
     // The version recorded in the schema version table; 0 for a database that has none.
     Result<int> schemaVersion();
 
+    // The rowid of the latest successful INSERT on this connection.
+    std::int64_t lastInsertRowId() const;
+    // Rows changed by the latest INSERT, UPDATE or DELETE on this connection.
+    int changes() const;
+
+    // Copies the whole database into the file `target`, which must not exist yet, with SQLite's
+    // online backup: a few pages at a time, so other connections keep writing meanwhile. A failed
+    // copy removes the partial file.
+    Result<Ok> copyTo(const std::filesystem::path& target);
+
     // SQLite's full integrity check: "ok", or the problems it found.
     Result<std::string> integrityCheck();
 

@@ -26,6 +26,10 @@ class Statement {
     // statement does not have is a bug.
     void bindText(int index, std::string_view value);
     void bindInt64(int index, std::int64_t value);
+    void bindDouble(int index, double value);
+    // Bytes stored as a BLOB, which may hold any byte, NUL included.
+    void bindBlob(int index, std::string_view bytes);
+    void bindNull(int index);
 
     // Advances to the next row: true when a row is ready to be read, false when the statement
     // has finished.
@@ -36,6 +40,9 @@ class Statement {
     // Columns of the current row, numbered from 0.
     std::string columnText(int column) const;
     std::int64_t columnInt64(int column) const;
+    double columnDouble(int column) const;
+    std::string columnBlob(int column) const;
+    bool columnIsNull(int column) const;
 
   private:
     friend class Database;

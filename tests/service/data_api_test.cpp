@@ -226,9 +226,9 @@ TEST_F(DataApi, SqlMetacharactersAreStoredLiterally) {
 }
 
 // Smallest well-formed headers of each kind; the service judges the bytes, not the declared type.
-const std::string kPng = std::string("\x89PNG\r\n\x1a\n", 8) + std::string("\0\0\0\rIHDR", 8);
-const std::string kJpeg = std::string("\xff\xd8\xff\xe0", 4) + "JFIF";
-const std::string kWebp = std::string("RIFF\x10\0\0\0WEBPVP8 ", 16);
+const std::string pngBytes = std::string("\x89PNG\r\n\x1a\n", 8) + std::string("\0\0\0\rIHDR", 8);
+const std::string jpegBytes = std::string("\xff\xd8\xff\xe0", 4) + "JFIF";
+const std::string webpBytes = std::string("RIFF\x10\0\0\0WEBPVP8 ", 16);
 
 std::string dataUrl(const std::string& type, const std::string& bytes);
 
@@ -241,15 +241,15 @@ TEST_F(DataApi, AvatarsAreCheckedByContentAndServedFromTheServiceOrigin) {
         const char* type;  // the content type it is served with, when accepted
     };
     const Case cases[] = {
-        {"png", dataUrl("image/png", kPng), 200, "OK", "image/png"},
-        {"jpeg", dataUrl("image/jpeg", kJpeg), 200, "OK", "image/jpeg"},
-        {"webp", dataUrl("image/webp", kWebp), 200, "OK", "image/webp"},
+        {"png", dataUrl("image/png", pngBytes), 200, "OK", "image/png"},
+        {"jpeg", dataUrl("image/jpeg", jpegBytes), 200, "OK", "image/jpeg"},
+        {"webp", dataUrl("image/webp", webpBytes), 200, "OK", "image/webp"},
         {"html declared as png", dataUrl("image/png", "<html><script>alert(1)</script>"), 400, "INVALID_IMAGE", ""},
-        {"png declared as jpeg", dataUrl("image/jpeg", kPng), 400, "INVALID_IMAGE", ""},
+        {"png declared as jpeg", dataUrl("image/jpeg", pngBytes), 400, "INVALID_IMAGE", ""},
         {"gif", dataUrl("image/gif", "GIF89a\x01\0\x01\0"), 400, "INVALID_IMAGE", ""},
         {"not base64", "data:image/png;base64,@@@@", 400, "INVALID_IMAGE", ""},
         {"not a data URL", "https://example.com/a.png", 400, "INVALID_IMAGE", ""},
-        {"over 1 MiB", dataUrl("image/png", kPng + std::string(1024 * 1024, 'x')), 413, "IMAGE_TOO_LARGE", ""},
+        {"over 1 MiB", dataUrl("image/png", pngBytes + std::string(1024 * 1024, 'x')), 413, "IMAGE_TOO_LARGE", ""},
     };
     std::string previous;
     for (const auto& c : cases) {
@@ -276,7 +276,7 @@ TEST_F(DataApi, AvatarsAreCheckedByContentAndServedFromTheServiceOrigin) {
 
 TEST_F(DataApi, ExportHoldsEverythingButTokens) {
     ASSERT_EQ(call("PUT", "/api/profile", Json{{"nickname", "小王"}}, m_token).status, 200);
-    ASSERT_EQ(call("POST", "/api/profile/avatar", Json{{"image", dataUrl("image/png", kPng)}}, m_token).status, 200);
+    ASSERT_EQ(call("POST", "/api/profile/avatar", Json{{"image", dataUrl("image/png", pngBytes)}}, m_token).status, 200);
     ASSERT_EQ(call("PUT", "/api/settings", Json{{"settings", {{"payday", 10}}}, {"modifiedAt", 7}}, m_token).status, 200);
     ASSERT_EQ(call("PUT", "/api/work-log/2026-03-02", Json{{"minutes", 480}, {"modifiedAt", 8}}, m_token).status, 200);
     ASSERT_EQ(call("POST", "/api/wishes", Json{{"name", "相机"}, {"price", 5000}}, m_token).status, 200);
@@ -290,7 +290,7 @@ TEST_F(DataApi, ExportHoldsEverythingButTokens) {
     EXPECT_EQ(toJsonText(data["workLog"]), R"({"2026-03-02":{"minutes":480,"revision":1,"modifiedAt":8}})");
     EXPECT_EQ(data["wishes"][0]["name"], "相机");
     EXPECT_EQ(data["avatar"]["contentType"], "image/png");
-    EXPECT_EQ(data["avatar"]["image"], dataUrl("image/png", kPng));
+    EXPECT_EQ(data["avatar"]["image"], dataUrl("image/png", pngBytes));
     EXPECT_EQ(exported.body.find(m_token), std::string::npos);
     EXPECT_FALSE(data["sessions"][0].contains("token"));
 }
@@ -300,16 +300,16 @@ TEST_F(DataApi, HealthCheckAnswersWithoutSignIn) {
 }
 
 std::string dataUrl(const std::string& type, const std::string& bytes) {
-    static constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    static constexpr std::string_view base64Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string text = "data:" + type + ";base64,";
     for (std::size_t i = 0; i < bytes.size(); i += 3) {
         unsigned triple = static_cast<unsigned char>(bytes[i]) << 16;
         if (i + 1 < bytes.size()) triple |= static_cast<unsigned char>(bytes[i + 1]) << 8;
         if (i + 2 < bytes.size()) triple |= static_cast<unsigned char>(bytes[i + 2]);
-        text += kAlphabet[(triple >> 18) & 63];
-        text += kAlphabet[(triple >> 12) & 63];
-        text += i + 1 < bytes.size() ? kAlphabet[(triple >> 6) & 63] : '=';
-        text += i + 2 < bytes.size() ? kAlphabet[triple & 63] : '=';
+        text += base64Alphabet[(triple >> 18) & 63];
+        text += base64Alphabet[(triple >> 12) & 63];
+        text += i + 1 < bytes.size() ? base64Alphabet[(triple >> 6) & 63] : '=';
+        text += i + 2 < bytes.size() ? base64Alphabet[triple & 63] : '=';
     }
     return text;
 }

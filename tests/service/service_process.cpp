@@ -42,7 +42,14 @@ int ServiceProcess::stop() {
     if (m_pid <= 0) return -1;
     kill(m_pid, SIGTERM);
     int status = 0;
-    waitpid(m_pid, &status, 0);
+    for (int waited = 0; waitpid(m_pid, &status, WNOHANG) == 0; waited += 10) {
+        if (waited >= 60'000) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, &status, 0);
+            break;
+        }
+        usleep(10'000);
+    }
     m_pid = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -19,7 +19,8 @@ class ServiceProcess {
     unsigned short port() const { return m_port; }
     std::string origin() const { return "http://127.0.0.1:" + std::to_string(m_port); }
 
-    // Sends SIGTERM and answers the exit status (-1 when it did not exit normally).
+    // Sends SIGTERM and answers the exit status (-1 when it did not exit normally). A service that
+    // has not exited a minute later is killed.
     int stop();
 
   private:

@@ -28,16 +28,16 @@ TEST(WriteRule, TheCopyChangedLastWins) {
     };
     const VersionStamp stored{3, 1000};
     const Case cases[] = {
-        {"nothing stored", std::nullopt, 5, std::nullopt, false, WriteDecision::Apply},
-        {"newer", stored, 1001, std::nullopt, false, WriteDecision::Apply},
-        {"newer from an old base", stored, 1001, 1, false, WriteDecision::Apply},
-        {"older", stored, 999, 3, false, WriteDecision::Keep},
-        {"older but identical", stored, 999, 3, true, WriteDecision::Keep},
-        {"repeat", stored, 1000, 3, true, WriteDecision::Repeat},
-        {"repeat without base", stored, 1000, std::nullopt, true, WriteDecision::Repeat},
-        {"same time, based on the stored copy", stored, 1000, 3, false, WriteDecision::Apply},
-        {"same time, stale base", stored, 1000, 2, false, WriteDecision::Keep},
-        {"same time, no base", stored, 1000, std::nullopt, false, WriteDecision::Keep},
+        {"nothing stored", std::nullopt, 5, std::nullopt, false, WriteDecision::apply},
+        {"newer", stored, 1001, std::nullopt, false, WriteDecision::apply},
+        {"newer from an old base", stored, 1001, 1, false, WriteDecision::apply},
+        {"older", stored, 999, 3, false, WriteDecision::keep},
+        {"older but identical", stored, 999, 3, true, WriteDecision::keep},
+        {"repeat", stored, 1000, 3, true, WriteDecision::repeat},
+        {"repeat without base", stored, 1000, std::nullopt, true, WriteDecision::repeat},
+        {"same time, based on the stored copy", stored, 1000, 3, false, WriteDecision::apply},
+        {"same time, stale base", stored, 1000, 2, false, WriteDecision::keep},
+        {"same time, no base", stored, 1000, std::nullopt, false, WriteDecision::keep},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -70,7 +70,7 @@ TEST(InputRules, Utf8IsWhatTheDatabaseCanStore) {
 }
 
 TEST(DailyBackupTime, NextOccurrenceIsTheNextWallTimeInItsZone) {
-    constexpr std::int64_t kHour = 3'600'000;
+    constexpr std::int64_t hourMs = 3'600'000;
     const std::int64_t dayStartUtc = 1'765'756'800'000;  // 2025-12-15 00:00 UTC
     DailyTime beijing22{22 * 60, 8 * 60};
     struct Case {
@@ -80,12 +80,12 @@ TEST(DailyBackupTime, NextOccurrenceIsTheNextWallTimeInItsZone) {
         std::int64_t expected;
     };
     const Case cases[] = {
-        {"before 22:00 Beijing (14:00 UTC)", dayStartUtc + 13 * kHour, beijing22, dayStartUtc + 14 * kHour},
-        {"exactly at it: the next day", dayStartUtc + 14 * kHour, beijing22, dayStartUtc + 38 * kHour},
-        {"after it", dayStartUtc + 15 * kHour, beijing22, dayStartUtc + 38 * kHour},
-        {"Beijing date ahead of UTC date", dayStartUtc + 20 * kHour, beijing22, dayStartUtc + 38 * kHour},
-        {"UTC zone", dayStartUtc + 1, DailyTime{60, 0}, dayStartUtc + kHour},
-        {"west of UTC", dayStartUtc, DailyTime{0, -5 * 60}, dayStartUtc + 5 * kHour},
+        {"before 22:00 Beijing (14:00 UTC)", dayStartUtc + 13 * hourMs, beijing22, dayStartUtc + 14 * hourMs},
+        {"exactly at it: the next day", dayStartUtc + 14 * hourMs, beijing22, dayStartUtc + 38 * hourMs},
+        {"after it", dayStartUtc + 15 * hourMs, beijing22, dayStartUtc + 38 * hourMs},
+        {"Beijing date ahead of UTC date", dayStartUtc + 20 * hourMs, beijing22, dayStartUtc + 38 * hourMs},
+        {"UTC zone", dayStartUtc + 1, DailyTime{60, 0}, dayStartUtc + hourMs},
+        {"west of UTC", dayStartUtc, DailyTime{0, -5 * 60}, dayStartUtc + 5 * hourMs},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -118,29 +118,35 @@ class TempFolder {
 TEST(SqliteBackup, CopiesTheLiveDatabaseAndPrunesOldCopies) {
     TempFolder folder;
     auto live = (folder / "live.sqlite3").string();
-    SqliteRepository repository(live, 2);
-    auto account = repository.findOrCreateAccount("13600000000", 1);
-    (void)repository.writeWorkDay(account.id, {"2026-03-02", 480, nullptr, {0, 10}}, std::nullopt);
+    auto repository = SqliteRepository::open(live, 2);
+    ASSERT_TRUE(repository.hasValue()) << repository.error().message;
+    auto account = (*repository)->findOrCreateAccount("13600000000", 1);
+    ASSERT_TRUE(account.hasValue());
+    ASSERT_TRUE((*repository)->writeWorkDay(account->id, {"2026-03-02", 480, nullptr, {0, 10}}, std::nullopt).hasValue());
 
     auto copy = (folder / backupFileName(1'765'807'200'000)).string();
     EXPECT_EQ(std::filesystem::path(copy).filename(), "wagetick-20251215-140000.sqlite3");
-    backupSqliteDatabase(live, copy);
-    SqliteRepository restored(copy, 1);
-    auto days = restored.allWorkDays(account.id);
-    ASSERT_EQ(days.size(), 1u);
-    EXPECT_EQ(days[0].minutes, 480);
-    EXPECT_THROW(backupSqliteDatabase(live, copy), StorageError) << "an existing copy is never overwritten";
+    ASSERT_TRUE(backupSqliteDatabase(live, copy).hasValue());
+    auto restored = SqliteRepository::open(copy, 1);
+    ASSERT_TRUE(restored.hasValue());
+    auto days = (*restored)->allWorkDays(account->id);
+    ASSERT_TRUE(days.hasValue());
+    ASSERT_EQ(days->size(), 1u);
+    EXPECT_EQ((*days)[0].minutes, 480);
+    auto again = backupSqliteDatabase(live, copy);
+    ASSERT_FALSE(again.hasValue()) << "an existing copy is never overwritten";
+    EXPECT_EQ(again.error().code, ErrorCode::failedPrecondition);
 
-    constexpr std::int64_t kDay = 86'400'000;
+    constexpr std::int64_t dayLength = 86'400'000;
     const std::int64_t now = 1'765'807'200'000;
-    for (std::int64_t age : {0, 29, 31, 400}) std::ofstream(folder / backupFileName(now - age * kDay)) << "x";
+    for (std::int64_t age : {0, 29, 31, 400}) std::ofstream(folder / backupFileName(now - age * dayLength)) << "x";
     std::ofstream(folder / "notes.txt") << "kept";
     EXPECT_EQ(pruneBackups(folder.str(), now, 30), 2);
     std::map<std::string, bool> present;
     for (const auto& entry : std::filesystem::directory_iterator(folder.str()))
         present[entry.path().filename().string()] = true;
-    EXPECT_TRUE(present[backupFileName(now - 29 * kDay)]);
-    EXPECT_FALSE(present[backupFileName(now - 31 * kDay)]);
+    EXPECT_TRUE(present[backupFileName(now - 29 * dayLength)]);
+    EXPECT_FALSE(present[backupFileName(now - 31 * dayLength)]);
     EXPECT_TRUE(present["notes.txt"]);
 }
 
@@ -181,7 +187,7 @@ TEST(ServiceConfig, FlagsOverEnvironmentOverDefaults) {
         return found == environment.end() ? std::nullopt : std::optional(found->second);
     };
     auto parsed = parseConfig({"--listen=127.0.0.1:9100", "--trust-forwarded-for"}, env);
-    ASSERT_TRUE(parsed) << parsed.error();
+    ASSERT_TRUE(parsed) << parsed.error().message;
     const auto& config = parsed->config;
     EXPECT_EQ(config.listenPort, 9100);
     EXPECT_EQ(config.database, "sqlite:/home/u/.local/share/wagetick-service/service.sqlite3");
@@ -189,7 +195,7 @@ TEST(ServiceConfig, FlagsOverEnvironmentOverDefaults) {
     EXPECT_EQ(config.smsLimits.dailyPerPhone, 3);
     EXPECT_EQ(config.smsLimits.resendIntervalMs, 60'000);
     EXPECT_TRUE(config.trustForwardedFor);
-    EXPECT_EQ(config.sms, SmsMode::Console);
+    EXPECT_EQ(config.sms, SmsMode::console);
     EXPECT_EQ(config.backupTime.minuteOfDay, 22 * 60);
     EXPECT_EQ(config.backupTime.utcOffsetMinutes, 8 * 60);
 

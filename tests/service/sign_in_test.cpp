@@ -1,6 +1,7 @@
 // Phone sign-in, sessions, sending limits, account deletion and the SMS senders, through real HTTP.
 
 #include "tests/service/fake_sms_gateway.hpp"
+#include "tests/service/raw_connection.hpp"
 #include "tests/service/service_fixture.hpp"
 
 #include <chrono>
@@ -118,7 +119,7 @@ TEST_F(SignIn, ParallelRequestsCannotSlipPastTheLimits) {
         {"one phone within a minute", {}, true, 1},
         {"daily cap per address", {"--sms-daily-per-address", "2"}, false, 2},
     };
-    constexpr int kRequests = 12;
+    constexpr int requestCount = 12;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         m_service.reset();
@@ -129,7 +130,7 @@ TEST_F(SignIn, ParallelRequestsCannotSlipPastTheLimits) {
         std::promise<void> go;
         auto start = go.get_future().share();
         std::vector<std::future<int>> answers;
-        for (int i = 0; i < kRequests; ++i)
+        for (int i = 0; i < requestCount; ++i)
             answers.push_back(std::async(std::launch::async, [&, i] {
                 auto phone = "138000001" + std::string(i < 10 ? "0" : "") + std::to_string(c.samePhone ? 0 : i);
                 start.wait();
@@ -278,6 +279,22 @@ TEST(Shutdown, SigtermLetsTheRequestUnderWayFinish) {
     EXPECT_EQ(service.stop(), 0);
     auto answer = pending.get();
     EXPECT_EQ(answer.status, 200) << answer.body;
+}
+
+TEST(Shutdown, ARequestHeldOpenPastTheDrainTimeDoesNotKeepTheServiceAlive) {
+    TestDatabase database;
+    ServiceProcess service({"--database", database.url(), "--backup-dir", "off", "--drain-seconds", "1"});
+    // A body that never completes keeps its request under way until the 30 s transfer timeout.
+    RawConnection stuck(service.port());
+    ASSERT_TRUE(stuck.write("POST /api/sms/send HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\n{\"phone\""));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(service.stop(), 0);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, std::chrono::milliseconds(900)) << "the request under way got its drain time";
+    EXPECT_LT(took, std::chrono::seconds(10)) << "the drain time bounds the wait";
+    EXPECT_TRUE(stuck.readUntilClosed(std::chrono::seconds(5)).closed);
 }
 
 } // namespace
