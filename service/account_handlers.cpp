@@ -42,7 +42,7 @@ Json accountJson(const HandlerContext& context, const Account& account) {
     return data;
 }
 
-ApiOutcome sendSms(HandlerContext& context, const ApiRequest& request) {
+ApiResult<PendingText> prepareCodeText(HandlerContext& context, const ApiRequest& request) {
     auto body = parseObjectBody(request.body);
     if (!body) return Unexpected{body.error()};
     auto phone = phoneOf(*body);
@@ -61,11 +61,7 @@ ApiOutcome sendSms(HandlerContext& context, const ApiRequest& request) {
         if (account->phone != *phone)
             return fail(ApiCode::forbidden, "注销验证码只能发送至账号绑定的手机号");
     }
-    auto issued = issueCode(context, *phone, purpose, request.clientAddress);
-    if (!issued) return Unexpected{issued.error()};
-    Json data = Json::object();
-    if (*issued) data["debugCode"] = **issued;
-    return Envelope{std::move(data)};
+    return storeNewCode(context, *phone, purpose, request.clientAddress);
 }
 
 ApiOutcome loginSms(HandlerContext& context, const ApiRequest& request) {

@@ -4,6 +4,8 @@
 
 #include "base/result.hpp"
 
+#include <cstdio>
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -64,5 +66,16 @@ template <typename T> class ApiResult : public Result<T, ApiError> {
     using Result<T, ApiError>::Result;
     ApiResult(Unexpected<Error> failure) : Result<T, ApiError>(Unexpected{apiErrorOf(failure.error)}) {}
 };
+
+// Runs `work`, which answers an ApiResult; an exception escaping it is a bug, logged and answered
+// as INTERNAL, so one broken request cannot take the service down.
+template <typename Work> auto guarded(Work&& work) -> decltype(work()) {
+    try {
+        return work();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "wagetick-service: request failed: %s\n", error.what());
+        return fail(ApiCode::internal, "服务器内部错误，请稍后重试");
+    }
+}
 
 } // namespace wt::service

@@ -1,6 +1,5 @@
 #include "service/http_server.hpp"
 
-#include "service/offload.hpp"
 
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/co_spawn.hpp>
@@ -88,12 +87,11 @@ struct HttpServer::State : std::enable_shared_from_this<HttpServer::State> {
         bool idle = true;
     };
 
-    State(asio::io_context& context, asio::thread_pool& pool, const Router& r, HttpServerOptions o)
-        : io(context), workers(pool), router(r), options(std::move(o)), acceptor(context), drainTimer(context) {}
+    State(asio::io_context& context, Router& r, HttpServerOptions o)
+        : io(context), router(r), options(std::move(o)), acceptor(context), drainTimer(context) {}
 
     asio::io_context& io;
-    asio::thread_pool& workers;
-    const Router& router;
+    Router& router;
     HttpServerOptions options;
     tcp::acceptor acceptor;
     bool stopping = false;
@@ -201,8 +199,7 @@ struct HttpServer::State : std::enable_shared_from_this<HttpServer::State> {
                 auto message = parser.release();
                 keepAlive = message.keep_alive();
                 auto request = toApiRequest(message, peer);
-                auto work = [this, &request] { return router.handle(request); };
-                reply = co_await offload(workers, work);
+                reply = co_await router.handle(request);
             }
 
             http::response<http::string_body> response{static_cast<http::status>(reply.status), 11};
@@ -246,9 +243,8 @@ struct HttpServer::State : std::enable_shared_from_this<HttpServer::State> {
     }
 };
 
-HttpServer::HttpServer(asio::io_context& io, asio::thread_pool& workers, const Router& router,
-                       HttpServerOptions options)
-    : m_state(std::make_shared<State>(io, workers, router, std::move(options))) {}
+HttpServer::HttpServer(asio::io_context& io, Router& router, HttpServerOptions options)
+    : m_state(std::make_shared<State>(io, router, std::move(options))) {}
 
 HttpServer::~HttpServer() = default;
 

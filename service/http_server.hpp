@@ -1,12 +1,11 @@
 #pragma once
 // The HTTP/1.1 front of the service: accepts connections, reads requests within their size limits,
-// hands each to the router on the worker pool and writes the reply. Network thread only: every
+// hands each to the router and writes the reply. Network thread only: every
 // member function, shutdown included, runs on the io_context's single thread.
 
 #include "service/router.hpp"
 
 #include <boost/asio/io_context.hpp>
-#include <boost/asio/thread_pool.hpp>
 
 #include <chrono>
 #include <cstddef>
@@ -27,8 +26,7 @@ struct HttpServerOptions {
 
 class HttpServer {
   public:
-    HttpServer(boost::asio::io_context& io, boost::asio::thread_pool& workers, const Router& router,
-               HttpServerOptions options);
+    HttpServer(boost::asio::io_context& io, Router& router, HttpServerOptions options);
     ~HttpServer();
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;

@@ -43,7 +43,7 @@ std::unique_ptr<SmsSender> makeSmsSender(const ServiceConfig& config) {
     if (config.sms == SmsMode::console) return std::make_unique<ConsoleSmsSender>();
     auto address = parseGatewayUrl(config.smsGatewayUrl);
     if (!address) throw std::runtime_error("--sms-gateway-url is not an http(s) URL");
-    return std::make_unique<GatewaySmsSender>(*address, config.smsGatewayToken, std::chrono::seconds(10));
+    return std::make_unique<GatewaySmsSender>(*address, config.smsGatewayToken, config.smsGatewayTimeout);
 }
 
 int run(const ServiceConfig& config) {
@@ -55,11 +55,11 @@ int run(const ServiceConfig& config) {
     auto repository = std::move(opened).value();
     auto sms = makeSmsSender(config);
     HandlerContext context{*repository, *sms, config.publicOrigin, config.smsLimits, wallClockMs};
-    Router router(context);
 
     asio::io_context io(1);
     asio::thread_pool workers(config.workers);
-    HttpServer server(io, workers, router,
+    Router router(context, workers, config.smsMaxInFlight);
+    HttpServer server(io, router,
                       {config.listenHost, config.listenPort, config.maxBodyBytes, config.trustForwardedFor});
     server.start();
     auto host = config.listenHost.find(':') != std::string::npos ? "[" + config.listenHost + "]" : config.listenHost;

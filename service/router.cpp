@@ -2,6 +2,7 @@
 
 #include "service/account_handlers.hpp"
 #include "service/avatar_image.hpp"
+#include "service/offload.hpp"
 #include "service/profile_handlers.hpp"
 #include "service/session_auth.hpp"
 #include "service/sync_handlers.hpp"
@@ -41,7 +42,13 @@ std::size_t Router::largestBodyLimit(std::size_t generalLimit) {
     return std::max(generalLimit, (maxAvatarBytes + 2) / 3 * 4 + 4096);
 }
 
-ApiReply Router::handle(const ApiRequest& request) const {
+boost::asio::awaitable<ApiReply> Router::handle(const ApiRequest& request) {
+    if (request.path == "/api/sms/send" && request.method == Method::post) co_return co_await m_sms.handle(request);
+    auto work = [this, &request] { return routeGuarded(request); };
+    co_return co_await offload(m_workers, work);
+}
+
+ApiReply Router::routeGuarded(const ApiRequest& request) const {
     try {
         return route(request);
     } catch (const std::exception& error) {
@@ -61,7 +68,7 @@ ApiReply Router::route(const ApiRequest& request) const {
         if (auto answered = context.repository.ping(); !answered) return errorReply(apiErrorOf(answered.error()));
         return okReply(Json::object({{"status", "ok"}}));
     }
-    if (path == "/api/sms/send") return method == Method::post ? toReply(sendSms(context, r)) : methodNotAllowed();
+    if (path == "/api/sms/send") return methodNotAllowed();
     if (path == "/api/login/sms") return method == Method::post ? toReply(loginSms(context, r)) : methodNotAllowed();
     if (path == "/api/me") {
         if (method != Method::get) return methodNotAllowed();

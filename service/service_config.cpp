@@ -25,6 +25,10 @@ const std::vector<Flag>& flags() {
         {"sms-gateway-url", "WAGETICK_SMS_GATEWAY_URL", "http(s) URL the gateway sender POSTs {phone, code, purpose} to"},
         {"sms-gateway-token", "WAGETICK_SMS_GATEWAY_TOKEN",
          "bearer token for the SMS gateway (prefer the environment variable: flags show in ps)"},
+        {"sms-gateway-timeout-seconds", "WAGETICK_SMS_GATEWAY_TIMEOUT_SECONDS",
+         "seconds the gateway gets to take a text before the request answers SMS_FAILED (default 10)"},
+        {"sms-max-in-flight", "WAGETICK_SMS_MAX_IN_FLIGHT",
+         "texts being sent at once; further code requests answer 503 at once (default 64)"},
         {"sms-resend-seconds", "WAGETICK_SMS_RESEND_SECONDS", "seconds before a phone may get another code (default 60)"},
         {"sms-daily-per-phone", "WAGETICK_SMS_DAILY_PER_PHONE", "codes per phone per 24 hours (default 10)"},
         {"sms-daily-per-address", "WAGETICK_SMS_DAILY_PER_ADDRESS", "codes per client address per 24 hours (default 30)"},
@@ -177,6 +181,8 @@ Result<ParsedConfig> parseConfig(const std::vector<std::string>& args, const Env
           Limit{"sms-daily-per-address", 1, 1000000, [&](int v) { config.smsLimits.dailyPerAddress = v; }},
           Limit{"max-body-bytes", 1024, 64 * 1024 * 1024, [&](int v) { config.maxBodyBytes = static_cast<std::size_t>(v); }},
           Limit{"workers", 1, 256, [&](int v) { config.workers = static_cast<std::size_t>(v); }},
+          Limit{"sms-gateway-timeout-seconds", 1, 600, [&](int v) { config.smsGatewayTimeout = std::chrono::seconds(v); }},
+          Limit{"sms-max-in-flight", 1, 100000, [&](int v) { config.smsMaxInFlight = static_cast<std::size_t>(v); }},
           Limit{"drain-seconds", 0, 3600, [&](int v) { config.drainTime = std::chrono::seconds(v); }},
           Limit{"backup-keep-days", 1, 36500, [&](int v) { config.backupKeepDays = v; }}}) {
         if (auto text = get(limit.name)) {

@@ -25,6 +25,10 @@ struct ServiceConfig {
     SmsMode sms = SmsMode::console;
     std::string smsGatewayUrl;
     std::string smsGatewayToken;
+    // How long the gateway gets to take a text, from connecting to its answer.
+    std::chrono::seconds smsGatewayTimeout{10};
+    // Texts being sent at once; a code request beyond that is refused with 503.
+    std::size_t smsMaxInFlight = 64;
     SmsLimits smsLimits;
     std::string publicOrigin;  // empty: http:// and the bound listening address
     bool trustForwardedFor = false;

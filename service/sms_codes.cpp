@@ -2,7 +2,6 @@
 
 #include "service/crypto.hpp"
 
-#include <cstdio>
 
 namespace wt::service {
 namespace {
@@ -14,8 +13,8 @@ std::string codeHash(const std::string& salt, const std::string& phone, const st
 
 } // namespace
 
-ApiResult<std::optional<std::string>> issueCode(HandlerContext& context, const std::string& phone,
-                                                    const std::string& purpose, const std::string& clientAddress) {
+ApiResult<PendingText> storeNewCode(HandlerContext& context, const std::string& phone, const std::string& purpose,
+                                    const std::string& clientAddress) {
     auto now = context.now();
     auto code = newSmsCode();
     auto salt = randomHex(16);
@@ -27,14 +26,7 @@ ApiResult<std::optional<std::string>> issueCode(HandlerContext& context, const s
             return refusal.has_value();
         }));
     if (!id) return Unexpected{std::move(*refusal)};
-    auto sent = context.sms.send({phone, code, purpose});
-    if (!sent) {
-        // A code that never left must not count against the user's limits.
-        TRY(context.repository.removeCode(*id));
-        std::fprintf(stderr, "wagetick-service: %s\n", sent.error().message.c_str());
-        return fail(ApiCode::smsFailed, "短信发送失败，请稍后重试");
-    }
-    return context.sms.revealsCode() ? std::optional<std::string>(code) : std::nullopt;
+    return PendingText{*id, {phone, code, purpose}};
 }
 
 ApiResult<Ok> verifyCode(HandlerContext& context, const std::string& phone, const std::string& purpose,

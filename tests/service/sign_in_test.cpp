@@ -266,6 +266,34 @@ TEST(GatewaySender, UndeliveredCodesDoNotCountAgainstTheLimit) {
     EXPECT_EQ(send(service.port(), {"POST", "/api/sms/send", R"({"phone":"13900000003"})", "", {}}).status, 200);
 }
 
+TEST(GatewaySender, AHangingGatewayHoldsNoWorkerAndTextsInFlightAreBounded) {
+    FakeSmsGateway gateway;
+    gateway.hang();
+    TestDatabase database;
+    ServiceProcess service({"--database", database.url(), "--backup-dir", "off", "--sms", "gateway",
+                            "--sms-gateway-url", gateway.url(), "--workers", "2", "--sms-max-in-flight", "4",
+                            "--sms-gateway-timeout-seconds", "4"});
+    std::vector<std::future<HttpAnswer>> waiting;
+    for (int i = 0; i < 4; ++i)
+        waiting.push_back(std::async(std::launch::async, [&, i] {
+            return send(service.port(),
+                        {"POST", "/api/sms/send", R"({"phone":"1390000010)" + std::to_string(i) + R"("})", "", {}});
+        }));
+    while (gateway.calls().size() < 4) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+
+    // More texts waiting than workers: every worker would be stuck if sending held one.
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(send(service.port(), {"GET", "/healthz", std::nullopt, "", {}}).status, 200);
+    expectError(send(service.port(), {"POST", "/api/sms/send", R"({"phone":"13900000110"})", "", {}}), 503,
+                "UNAVAILABLE");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(gateway.calls().size(), 4u) << "a refused request sends nothing";
+
+    for (auto& answer : waiting) expectError(answer.get(), 502, "SMS_FAILED");
+    EXPECT_EQ(send(service.port(), {"POST", "/api/sms/send", R"({"phone":"13900000110"})", "", {}}).status, 502)
+        << "a slot is free again once the gateway's time ran out";
+}
+
 TEST(Shutdown, SigtermLetsTheRequestUnderWayFinish) {
     FakeSmsGateway gateway;
     gateway.delayAnswers(std::chrono::milliseconds(1500));
