@@ -30,13 +30,13 @@ std::int64_t wallClockMs() {
 
 wt::Result<std::unique_ptr<Repository>> openRepository(const ServiceConfig& config) {
     if (isPostgresUrl(config.database))
-        return std::unique_ptr<Repository>(TRY(PostgresRepository::open(config.database, config.workers, PgTimeouts{})));
+        return std::unique_ptr<Repository>(TRY(PostgresRepository::open(config.database, config.workers, PgTimeouts{static_cast<int>(config.databaseTimeout.count() / 1000 + 1), config.databaseTimeout})));
     auto path = sqlitePathOf(config.database);
     auto folder = std::filesystem::path(path).parent_path();
     std::error_code error;
     if (!folder.empty()) std::filesystem::create_directories(folder, error);
     if (error) return wt::failure(wt::ErrorCode::unavailable, "cannot create " + folder.string() + ": " + error.message());
-    return std::unique_ptr<Repository>(TRY(SqliteRepository::open(path, config.workers)));
+    return std::unique_ptr<Repository>(TRY(SqliteRepository::open(path, config.workers, config.databaseTimeout)));
 }
 
 std::unique_ptr<SmsSender> makeSmsSender(const ServiceConfig& config) {

@@ -3,10 +3,28 @@
 #include "base/json.hpp"
 
 #include <libpq-fe.h>
+#include <poll.h>
 
 #include <cstdlib>
 
 namespace wt::service {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Waits until the socket is ready for `events` or the deadline passes; false when it passed.
+bool waitForSocket(int socket, short events, Clock::time_point deadline) {
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) return false;
+        pollfd ready{socket, events, 0};
+        int count = ::poll(&ready, 1, static_cast<int>(left));
+        if (count > 0) return true;
+        if (count == 0) return false;
+    }
+}
+
+} // namespace
 
 ErrorCode errorCodeOfSqlState(std::string_view state) {
     if (state == "23505" || state == "40001" || state == "40P01") return ErrorCode::aborted;
@@ -57,20 +75,38 @@ Result<std::string> PgResult::bytes(int row, int column) const {
 Result<std::unique_ptr<PgConnection>> PgConnection::connect(const std::string& conninfo, const PgTimeouts& timeouts) {
     // The operator's string may set these too; what it says comes later in the list and wins.
     const std::string connectTimeout = std::to_string(timeouts.connectSeconds);
-    const std::string options = "-c statement_timeout=" + std::to_string(timeouts.statementMilliseconds);
+    const std::string options = "-c statement_timeout=" + std::to_string(timeouts.statement.count());
     const char* keys[] = {"connect_timeout", "options", "dbname", nullptr};
     const char* values[] = {connectTimeout.c_str(), options.c_str(), conninfo.c_str(), nullptr};
     pg_conn* raw = PQconnectdbParams(keys, values, 1);
-    std::unique_ptr<PgConnection> connection(new PgConnection(raw));
+    std::unique_ptr<PgConnection> connection(new PgConnection(raw, timeouts.statement));
     if (!raw) return failure(ErrorCode::resourceExhausted, "cannot connect to PostgreSQL: out of memory");
     if (PQstatus(raw) != CONNECTION_OK)
         return failure(ErrorCode::unavailable, std::string("cannot connect to PostgreSQL: ") + PQerrorMessage(raw));
+    // Sending never blocks, so a server that stops reading cannot hold a statement past its deadline.
+    if (PQsetnonblocking(raw, 1) != 0)
+        return failure(ErrorCode::internal, std::string("cannot set up the connection: ") + PQerrorMessage(raw));
     return connection;
 }
 
 PgConnection::~PgConnection() { PQfinish(m_conn); }
 
-bool PgConnection::broken() const { return PQstatus(m_conn) != CONNECTION_OK; }
+bool PgConnection::broken() const { return m_lost || PQstatus(m_conn) != CONNECTION_OK; }
+
+bool PgConnection::usable() {
+    if (broken()) return false;
+    pollfd ready{PQsocket(m_conn), POLLIN, 0};
+    if (::poll(&ready, 1, 0) <= 0) return true;
+    // Something arrived although no statement is under way: the server's goodbye, or the end.
+    if (!PQconsumeInput(m_conn)) return false;
+    while (pg_result* pending = PQgetResult(m_conn)) PQclear(pending);
+    return PQstatus(m_conn) == CONNECTION_OK;
+}
+
+Result<PgResult> PgConnection::lose(ErrorCode code, std::string message) {
+    m_lost = true;
+    return failure(code, std::move(message));
+}
 
 Result<PgResult> PgConnection::check(pg_result* raw) {
     PgResult result(raw);
@@ -84,12 +120,46 @@ Result<PgResult> PgConnection::check(pg_result* raw) {
     return failure(code, primary ? primary : PQerrorMessage(m_conn));
 }
 
+template <typename Start> Result<PgResult> PgConnection::run(Start&& start) {
+    if (broken()) return failure(ErrorCode::unavailable, "the database connection is lost");
+    const auto deadline = Clock::now() + m_statementTimeout;
+    if (!start()) return lose(ErrorCode::unavailable, PQerrorMessage(m_conn));
+    const int socket = PQsocket(m_conn);
+    for (int flushed = PQflush(m_conn); flushed != 0; flushed = PQflush(m_conn)) {
+        if (flushed < 0) return lose(ErrorCode::unavailable, PQerrorMessage(m_conn));
+        if (!waitForSocket(socket, POLLIN | POLLOUT, deadline))
+            return lose(ErrorCode::deadlineExceeded, "the database did not answer in time");
+        if (!PQconsumeInput(m_conn)) return lose(ErrorCode::unavailable, PQerrorMessage(m_conn));
+    }
+    // A statement answers one result, a script one per statement; the first failure is the answer.
+    std::optional<PgResult> answer;
+    bool answerFailed = false;
+    for (;;) {
+        while (PQisBusy(m_conn)) {
+            if (!waitForSocket(socket, POLLIN, deadline))
+                return lose(ErrorCode::deadlineExceeded, "the database did not answer in time");
+            if (!PQconsumeInput(m_conn)) return lose(ErrorCode::unavailable, PQerrorMessage(m_conn));
+        }
+        pg_result* next = PQgetResult(m_conn);
+        if (!next) break;
+        if (answerFailed) {
+            PQclear(next);
+            continue;
+        }
+        const auto status = PQresultStatus(next);
+        answerFailed = status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK;
+        answer.emplace(next);
+    }
+    if (!answer) return lose(ErrorCode::unavailable, PQerrorMessage(m_conn));
+    return check(answer->release());
+}
+
 Result<PgResult> PgConnection::exec(std::string_view sql, const std::vector<PgParam>& params) {
     std::string key(sql);
     auto found = m_prepared.find(key);
     if (found == m_prepared.end()) {
         std::string name = "s" + std::to_string(m_prepared.size());
-        TRY(check(PQprepare(m_conn, name.c_str(), key.c_str(), 0, nullptr)));
+        TRY(run([&] { return PQsendPrepare(m_conn, name.c_str(), key.c_str(), 0, nullptr); }));
         found = m_prepared.emplace(std::move(key), std::move(name)).first;
     }
     std::vector<const char*> values;
@@ -100,12 +170,15 @@ Result<PgResult> PgConnection::exec(std::string_view sql, const std::vector<PgPa
         lengths.push_back(param.value ? static_cast<int>(param.value->size()) : 0);
         formats.push_back(param.binary ? 1 : 0);
     }
-    return check(PQexecPrepared(m_conn, found->second.c_str(), static_cast<int>(params.size()), values.data(),
-                                lengths.data(), formats.data(), 0));
+    return run([&] {
+        return PQsendQueryPrepared(m_conn, found->second.c_str(), static_cast<int>(params.size()), values.data(),
+                                   lengths.data(), formats.data(), 0);
+    });
 }
 
 Result<Ok> PgConnection::execScript(std::string_view sql) {
-    TRY(check(PQexec(m_conn, std::string(sql).c_str())));
+    const std::string text(sql);
+    TRY(run([&] { return PQsendQuery(m_conn, text.c_str()); }));
     return Ok{};
 }
 

@@ -6,6 +6,7 @@
 
 #include "base/result.hpp"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -51,6 +52,9 @@ class PgResult {
     PgResult& operator=(PgResult&&) = delete;
     ~PgResult();
 
+    // Hands the result over to the caller, who clears it.
+    pg_result* release() { return std::exchange(m_result, nullptr); }
+
     int rows() const;
     int affected() const;
     bool isNull(int row, int column) const;
@@ -67,8 +71,10 @@ class PgResult {
 struct PgTimeouts {
     // How long making a connection may take (libpq's connect_timeout).
     int connectSeconds = 5;
-    // How long one statement may run on the server before it is cancelled (statement_timeout).
-    int statementMilliseconds = 5000;
+    // How long one statement may take: the server cancels it then (statement_timeout), and the
+    // client stops waiting then too, for a server that does not answer at all. A statement whose
+    // wait ran out leaves its connection lost.
+    std::chrono::milliseconds statement{5000};
 };
 
 class PgConnection {
@@ -82,13 +88,23 @@ class PgConnection {
     Result<PgResult> exec(std::string_view sql, const std::vector<PgParam>& params = {});
     // Runs several statements without parameters, such as a migration.
     Result<Ok> execScript(std::string_view sql);
+    // True once the connection failed, or a statement's wait ran out with the statement unfinished.
     bool broken() const;
+    // Whether an idle connection is still worth using: a server that restarted or ended the
+    // session has closed the socket or said so on it, which shows without a round trip.
+    bool usable();
 
   private:
-    explicit PgConnection(pg_conn* connection) : m_conn(connection) {}
+    PgConnection(pg_conn* connection, std::chrono::milliseconds statementTimeout)
+        : m_conn(connection), m_statementTimeout(statementTimeout) {}
+    // Sends with `start` (a PQsend* call) and collects the answer within the statement timeout.
+    template <typename Start> Result<PgResult> run(Start&& start);
     Result<PgResult> check(pg_result* result);
+    Result<PgResult> lose(ErrorCode code, std::string message);
 
     pg_conn* m_conn = nullptr;
+    std::chrono::milliseconds m_statementTimeout;
+    bool m_lost = false;
     std::unordered_map<std::string, std::string> m_prepared;
 };
 

@@ -163,7 +163,8 @@ Result<std::unique_ptr<PostgresRepository>> PostgresRepository::open(std::string
 PostgresRepository::PostgresRepository(std::string conninfo, std::size_t connections, PgTimeouts timeouts)
     : m_conninfo(std::move(conninfo)),
       m_pool(std::make_unique<ConnectionPool<PgConnection>>(
-          [c = m_conninfo, timeouts] { return PgConnection::connect(c, timeouts); }, connections)) {}
+          [c = m_conninfo, timeouts] { return PgConnection::connect(c, timeouts); },
+          [](PgConnection& connection) { return connection.usable(); }, connections, timeouts.statement)) {}
 
 PostgresRepository::~PostgresRepository() = default;
 

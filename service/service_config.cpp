@@ -38,6 +38,8 @@ const std::vector<Flag>& flags() {
          "take the client address from X-Forwarded-For (only behind a proxy that sets it)", false},
         {"max-body-bytes", "WAGETICK_MAX_BODY_BYTES", "largest request body outside avatar uploads (default 65536)"},
         {"workers", "WAGETICK_WORKERS", "worker threads, and database connections at most (default 16)"},
+        {"database-timeout-seconds", "WAGETICK_DATABASE_TIMEOUT_SECONDS",
+         "longest any database call may take before the request answers 503 (default 5)"},
         {"drain-seconds", "WAGETICK_DRAIN_SECONDS",
          "after SIGTERM, seconds the requests under way get to finish before the service exits (default 10)"},
         {"backup-dir", "WAGETICK_BACKUP_DIR",
@@ -183,6 +185,8 @@ Result<ParsedConfig> parseConfig(const std::vector<std::string>& args, const Env
           Limit{"workers", 1, 256, [&](int v) { config.workers = static_cast<std::size_t>(v); }},
           Limit{"sms-gateway-timeout-seconds", 1, 600, [&](int v) { config.smsGatewayTimeout = std::chrono::seconds(v); }},
           Limit{"sms-max-in-flight", 1, 100000, [&](int v) { config.smsMaxInFlight = static_cast<std::size_t>(v); }},
+          Limit{"database-timeout-seconds", 1, 600,
+                [&](int v) { config.databaseTimeout = std::chrono::seconds(v); }},
           Limit{"drain-seconds", 0, 3600, [&](int v) { config.drainTime = std::chrono::seconds(v); }},
           Limit{"backup-keep-days", 1, 36500, [&](int v) { config.backupKeepDays = v; }}}) {
         if (auto text = get(limit.name)) {

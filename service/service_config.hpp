@@ -34,6 +34,8 @@ struct ServiceConfig {
     bool trustForwardedFor = false;
     std::size_t maxBodyBytes = 64 * 1024;
     std::size_t workers = 16;
+    // The longest any database call may take, waits for locks and connections included.
+    std::chrono::milliseconds databaseTimeout{5000};
     // After SIGTERM, how long requests under way get before the service exits regardless.
     std::chrono::seconds drainTime{10};
     std::string backupFolder;  // empty: no backups

@@ -72,13 +72,11 @@ using sql::Database;
 using sql::Statement;
 using sql::Transaction;
 
-// Every commit survives the service crashing, which is what an acknowledged write promises; WAL with
-// NORMAL sync may lose the last commits on a power cut, in exchange for no fsync per commit.
-constexpr sql::DatabaseOptions databaseOptions{sql::JournalMode::wal, sql::SyncMode::normal,
-                                                std::chrono::seconds(10), 0};
-
-Result<std::unique_ptr<Database>> openConnection(const std::string& path) {
-    auto db = TRY(Database::open(path, databaseOptions));
+Result<std::unique_ptr<Database>> openConnection(const std::string& path, std::chrono::milliseconds timeout) {
+    // Every commit survives the service crashing, which is what an acknowledged write promises; WAL
+    // with NORMAL sync may lose the last commits on a power cut, in exchange for no fsync per commit.
+    const sql::DatabaseOptions options{sql::JournalMode::wal, sql::SyncMode::normal, timeout, 0};
+    auto db = TRY(Database::open(path, options));
     TRY(db->execute("PRAGMA foreign_keys = ON"));
     return db;
 }
@@ -125,16 +123,24 @@ std::string sqlText(std::string_view a, std::string_view b, std::string_view c =
 
 } // namespace
 
-Result<std::unique_ptr<SqliteRepository>> SqliteRepository::open(std::string path, std::size_t connections) {
-    std::unique_ptr<SqliteRepository> repository(new SqliteRepository(std::move(path), connections));
+Result<std::unique_lock<std::timed_mutex>> SqliteRepository::writing() {
+    std::unique_lock lock(m_writeMutex, std::defer_lock);
+    if (!lock.try_lock_for(m_timeout)) return failure(ErrorCode::unavailable, "the database stayed busy with other writes");
+    return lock;
+}
+
+Result<std::unique_ptr<SqliteRepository>> SqliteRepository::open(std::string path, std::size_t connections,
+                                                                 std::chrono::milliseconds timeout) {
+    std::unique_ptr<SqliteRepository> repository(new SqliteRepository(std::move(path), connections, timeout));
     auto db = TRY(repository->m_pool->acquire());
     TRY(db->migrate(migrations));
     return repository;
 }
 
-SqliteRepository::SqliteRepository(std::string path, std::size_t connections)
-    : m_path(std::move(path)),
-      m_pool(std::make_unique<ConnectionPool<Database>>([p = m_path] { return openConnection(p); }, connections)) {}
+SqliteRepository::SqliteRepository(std::string path, std::size_t connections, std::chrono::milliseconds timeout)
+    : m_path(std::move(path)), m_timeout(timeout),
+      m_pool(std::make_unique<ConnectionPool<Database>>([p = m_path, timeout] { return openConnection(p, timeout); },
+                                                        nullptr, connections, timeout)) {}
 
 SqliteRepository::~SqliteRepository() = default;
 
@@ -145,7 +151,7 @@ Result<Ok> SqliteRepository::ping() {
 }
 
 Result<Account> SqliteRepository::findOrCreateAccount(const std::string& phone, std::int64_t now) {
-    auto lock = writing();
+    auto lock = TRY(writing());
     auto db = TRY(m_pool->acquire());
     Transaction tx(*db);
     TRY(tx.begin());
@@ -170,7 +176,7 @@ Result<std::optional<Account>> SqliteRepository::accountById(std::int64_t id) {
 }
 
 Result<Ok> SqliteRepository::setNickname(std::int64_t accountId, const std::string& nickname) {
-    auto lock = writing();
+    auto lock = TRY(writing());
     auto db = TRY(m_pool->acquire());
     auto update = TRY(db->prepare("UPDATE accounts SET nickname = ?1 WHERE id = ?2"));
     update.bindText(1, nickname);
@@ -179,7 +185,7 @@ Result<Ok> SqliteRepository::setNickname(std::int64_t accountId, const std::stri
 }
 
 Result<Ok> SqliteRepository::deleteAccount(std::int64_t accountId) {
-    auto lock = writing();
+    auto lock = TRY(writing());
     auto db = TRY(m_pool->acquire());
     Transaction tx(*db);
     TRY(tx.begin());
@@ -196,7 +202,7 @@ Result<Ok> SqliteRepository::deleteAccount(std::int64_t accountId) {
 }
 
 Result<Ok> SqliteRepository::addSession(std::int64_t accountId, const std::string& tokenHash, std::int64_t now) {
-    auto lock = writing();
+    auto lock = TRY(writing());
     auto db = TRY(m_pool->acquire());
     auto insert = TRY(db->prepare("INSERT INTO sessions (token_hash, account_id, created_at) VALUES (?1, ?2, ?3)"));
     insert.bindText(1, tokenHash);
@@ -223,7 +229,7 @@ Result<std::vector<SessionRecord>> SqliteRepository::sessions(std::int64_t accou
 }
 
 Result<Ok> SqliteRepository::revokeSessions(std::int64_t accountId) {
-    auto lock = writing();
+    auto lock = TRY(writing());
     auto db = TRY(m_pool->acquire());
     auto remove = TRY(db->prepare("DELETE FROM sessions WHERE account_id = ?1"));
     remove.bindInt64(1, accountId);
@@ -232,7 +238,7 @@ Result<Ok> SqliteRepository::revokeSessions(std::int64_t accountId) {
 
 Result<std::optional<std::int64_t>> SqliteRepository::addCode(const SmsCodeRecord& code, std::int64_t since,
                                                               std::int64_t pruneBefore, const SmsRefusal& refuses) {
-    auto lock = writing();
+    auto lock = TRY(writing());
     auto db = TRY(m_pool->acquire());
     Transaction tx(*db);
     TRY(tx.begin());
@@ -269,7 +275,7 @@ Result<std::optional<std::int64_t>> SqliteRepository::addCode(const SmsCodeRecor
 }
 
 Result<Ok> SqliteRepository::removeCode(std::int64_t codeId) {
-    auto lock = writing();
+    auto lock = TRY(writing());
     auto db = TRY(m_pool->acquire());
     auto remove = TRY(db->prepare("DELETE FROM sms_codes WHERE id = ?1"));
     remove.bindInt64(1, codeId);
@@ -288,7 +294,7 @@ Result<std::optional<StoredCode>> SqliteRepository::latestCode(const std::string
 }
 
 Result<int> SqliteRepository::addCodeAttempt(std::int64_t codeId) {
-    auto lock = writing();
+    auto lock = TRY(writing());
     auto db = TRY(m_pool->acquire());
     auto update = TRY(db->prepare("UPDATE sms_codes SET attempts = attempts + 1 WHERE id = ?1 RETURNING attempts"));
     update.bindInt64(1, codeId);
@@ -298,7 +304,7 @@ Result<int> SqliteRepository::addCodeAttempt(std::int64_t codeId) {
 }
 
 Result<bool> SqliteRepository::consumeCode(std::int64_t codeId) {
-    auto lock = writing();
+    auto lock = TRY(writing());
     auto db = TRY(m_pool->acquire());
     auto update = TRY(db->prepare("UPDATE sms_codes SET used = 1 WHERE id = ?1 AND used = 0"));
     update.bindInt64(1, codeId);
@@ -318,7 +324,7 @@ Result<std::optional<SettingsRecord>> SqliteRepository::settings(std::int64_t ac
 Result<WriteOutcome<SettingsRecord>> SqliteRepository::writeSettings(std::int64_t accountId,
                                                                      const SettingsRecord& incoming,
                                                                      std::optional<double> baseRevision) {
-    auto lock = writing();
+    auto lock = TRY(writing());
     auto db = TRY(m_pool->acquire());
     Transaction tx(*db);
     TRY(tx.begin());
@@ -363,7 +369,7 @@ Result<std::vector<WorkDayRecord>> SqliteRepository::allWorkDays(std::int64_t ac
 Result<WriteOutcome<WorkDayRecord>> SqliteRepository::writeWorkDay(std::int64_t accountId,
                                                                    const WorkDayRecord& incoming,
                                                                    std::optional<double> baseRevision) {
-    auto lock = writing();
+    auto lock = TRY(writing());
     auto db = TRY(m_pool->acquire());
     Transaction tx(*db);
     TRY(tx.begin());
@@ -402,7 +408,7 @@ Result<std::vector<WishRecord>> SqliteRepository::wishes(std::int64_t accountId)
 }
 
 Result<WishRecord> SqliteRepository::addWish(std::int64_t accountId, const WishRecord& wish) {
-    auto lock = writing();
+    auto lock = TRY(writing());
     auto db = TRY(m_pool->acquire());
     Transaction tx(*db);
     TRY(tx.begin());
@@ -442,7 +448,7 @@ Result<std::optional<std::int64_t>> SqliteRepository::wishIdOfClientId(std::int6
 
 Result<std::optional<WishRecord>> SqliteRepository::updateWish(std::int64_t accountId, std::int64_t wishId,
                                                                const WishPatch& patch) {
-    auto lock = writing();
+    auto lock = TRY(writing());
     auto db = TRY(m_pool->acquire());
     auto update = TRY(db->prepare(sqlText("UPDATE wishes SET name = COALESCE(?1, name), price = COALESCE(?2, price), "
                                           "done = COALESCE(?3, done) WHERE account_id = ?4 AND id = ?5 RETURNING ",
@@ -468,7 +474,7 @@ Result<std::optional<WishRecord>> SqliteRepository::updateWish(std::int64_t acco
 }
 
 Result<bool> SqliteRepository::removeWish(std::int64_t accountId, std::int64_t wishId) {
-    auto lock = writing();
+    auto lock = TRY(writing());
     auto db = TRY(m_pool->acquire());
     auto remove = TRY(db->prepare("DELETE FROM wishes WHERE account_id = ?1 AND id = ?2"));
     remove.bindInt64(1, accountId);
@@ -478,7 +484,7 @@ Result<bool> SqliteRepository::removeWish(std::int64_t accountId, std::int64_t w
 }
 
 Result<Ok> SqliteRepository::setAvatar(std::int64_t accountId, const std::string& key, const AvatarRecord& avatar) {
-    auto lock = writing();
+    auto lock = TRY(writing());
     auto db = TRY(m_pool->acquire());
     auto upsert = TRY(db->prepare("INSERT INTO avatars (account_id, key, content_type, bytes) VALUES (?1, ?2, ?3, ?4) "
                                   "ON CONFLICT (account_id) DO UPDATE SET key = excluded.key, "

@@ -3,6 +3,7 @@
 
 #include "service/repository.hpp"
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <mutex>
@@ -19,7 +20,9 @@ template <typename Connection> class ConnectionPool;
 class SqliteRepository final : public Repository {
   public:
     // Opens the file (creating it and its tables when missing) and brings the schema up to date.
-    static Result<std::unique_ptr<SqliteRepository>> open(std::string path, std::size_t connections);
+    // Every wait (for the write turn, a connection, another process's lock) is bounded by `timeout`.
+    static Result<std::unique_ptr<SqliteRepository>> open(std::string path, std::size_t connections,
+                                                          std::chrono::milliseconds timeout);
     ~SqliteRepository() override;
 
     const std::string& path() const { return m_path; }
@@ -52,14 +55,15 @@ class SqliteRepository final : public Repository {
     Result<std::optional<AvatarRecord>> avatarByKey(const std::string& key) override;
 
   private:
-    SqliteRepository(std::string path, std::size_t connections);
+    SqliteRepository(std::string path, std::size_t connections, std::chrono::milliseconds timeout);
 
     // One writer at a time inside the process: waiting here is a queue, where SQLite's busy handler
     // would sleep and retry, which stretches the slowest writes to hundreds of milliseconds.
-    std::unique_lock<std::mutex> writing() { return std::unique_lock(m_writeMutex); }
+    Result<std::unique_lock<std::timed_mutex>> writing();
 
     std::string m_path;
-    std::mutex m_writeMutex;
+    std::chrono::milliseconds m_timeout;
+    std::timed_mutex m_writeMutex;
     std::unique_ptr<ConnectionPool<sql::Database>> m_pool;
 };
 

@@ -118,7 +118,7 @@ class TempFolder {
 TEST(SqliteBackup, CopiesTheLiveDatabaseAndPrunesOldCopies) {
     TempFolder folder;
     auto live = (folder / "live.sqlite3").string();
-    auto repository = SqliteRepository::open(live, 2);
+    auto repository = SqliteRepository::open(live, 2, std::chrono::seconds(5));
     ASSERT_TRUE(repository.hasValue()) << repository.error().message;
     auto account = (*repository)->findOrCreateAccount("13600000000", 1);
     ASSERT_TRUE(account.hasValue());
@@ -127,7 +127,7 @@ TEST(SqliteBackup, CopiesTheLiveDatabaseAndPrunesOldCopies) {
     auto copy = (folder / backupFileName(1'765'807'200'000)).string();
     EXPECT_EQ(std::filesystem::path(copy).filename(), "wagetick-20251215-140000.sqlite3");
     ASSERT_TRUE(backupSqliteDatabase(live, copy).hasValue());
-    auto restored = SqliteRepository::open(copy, 1);
+    auto restored = SqliteRepository::open(copy, 1, std::chrono::seconds(5));
     ASSERT_TRUE(restored.hasValue());
     auto days = (*restored)->allWorkDays(account->id);
     ASSERT_TRUE(days.hasValue());
