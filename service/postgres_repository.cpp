@@ -13,7 +13,7 @@ namespace {
 
 // Each entry brings the schema from the version before it to its own number; never edit one that
 // has shipped, append a new one. JSON is kept as text so members keep the order they came in.
-constexpr std::array<std::string_view, 1> migrations = {
+constexpr std::array<std::string_view, 2> migrations = {
     R"sql(
 CREATE TABLE accounts (
   id BIGSERIAL PRIMARY KEY,
@@ -67,6 +67,8 @@ CREATE TABLE avatars (
   content_type TEXT NOT NULL,
   bytes BYTEA NOT NULL);
 )sql",
+    // One row that the health check rewrites, so a database that cannot write fails the check.
+    "CREATE TABLE health_check (id INTEGER PRIMARY KEY, checked_at BIGINT NOT NULL);",
 };
 
 // Any number that is not taken by another program's advisory lock on the same database.
@@ -168,9 +170,11 @@ PostgresRepository::PostgresRepository(std::string conninfo, std::size_t connect
 
 PostgresRepository::~PostgresRepository() = default;
 
-Result<Ok> PostgresRepository::ping() {
-    return withConnection([](PgConnection& db) -> Result<Ok> {
-        TRY(db.exec("SELECT 1"));
+Result<Ok> PostgresRepository::checkHealth(std::int64_t now) {
+    return withConnection([&](PgConnection& db) -> Result<Ok> {
+        TRY(db.exec("INSERT INTO health_check (id, checked_at) VALUES (1, $1) "
+                    "ON CONFLICT (id) DO UPDATE SET checked_at = excluded.checked_at",
+                    {PgParam::of(now)}));
         return Ok{};
     });
 }

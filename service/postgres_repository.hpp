@@ -20,7 +20,7 @@ class PostgresRepository final : public Repository {
                                                             PgTimeouts timeouts);
     ~PostgresRepository() override;
 
-    Result<Ok> ping() override;
+    Result<Ok> checkHealth(std::int64_t now) override;
     Result<Account> findOrCreateAccount(const std::string& phone, std::int64_t now) override;
     Result<std::optional<Account>> accountById(std::int64_t id) override;
     Result<Ok> setNickname(std::int64_t accountId, const std::string& nickname) override;

@@ -89,8 +89,9 @@ class Repository {
   public:
     virtual ~Repository() = default;
 
-    // Fails when the database cannot be reached or cannot write.
-    virtual Result<Ok> ping() = 0;
+    // Writes one row (the time of the check): fails when the database cannot be reached or cannot
+    // write, a full disk included.
+    virtual Result<Ok> checkHealth(std::int64_t now) = 0;
 
     virtual Result<Account> findOrCreateAccount(const std::string& phone, std::int64_t now) = 0;
     virtual Result<std::optional<Account>> accountById(std::int64_t id) = 0;

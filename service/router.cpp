@@ -65,7 +65,11 @@ ApiReply Router::route(const ApiRequest& request) const {
 
     if (path == "/healthz") {
         if (method != Method::get) return methodNotAllowed();
-        if (auto answered = context.repository.ping(); !answered) return errorReply(apiErrorOf(answered.error()));
+        if (auto written = context.repository.checkHealth(context.now()); !written) {
+            std::fprintf(stderr, "wagetick-service: health check failed: %s\n", written.error().message.c_str());
+            return errorReply({ApiCode::unavailable, "健康检查失败：数据库无法写入（" +
+                                                         std::string(errorCodeName(written.error().code)) + "）"});
+        }
         return okReply(Json::object({{"status", "ok"}}));
     }
     if (path == "/api/sms/send") return methodNotAllowed();

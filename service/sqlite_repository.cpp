@@ -12,7 +12,7 @@ namespace {
 
 // Each entry brings the schema from the version before it to its own number; never edit one that
 // has shipped, append a new one.
-constexpr std::array<std::string_view, 1> migrations = {
+constexpr std::array<std::string_view, 2> migrations = {
     R"sql(
 CREATE TABLE accounts (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -66,6 +66,8 @@ CREATE TABLE avatars (
   content_type TEXT NOT NULL,
   bytes BLOB NOT NULL);
 )sql",
+    // One row that the health check rewrites, so a database that cannot write fails the check.
+    "CREATE TABLE health_check (id INTEGER PRIMARY KEY, checked_at INTEGER NOT NULL);",
 };
 
 using sql::Database;
@@ -144,10 +146,13 @@ SqliteRepository::SqliteRepository(std::string path, std::size_t connections, st
 
 SqliteRepository::~SqliteRepository() = default;
 
-Result<Ok> SqliteRepository::ping() {
+Result<Ok> SqliteRepository::checkHealth(std::int64_t now) {
+    auto lock = TRY(writing());
     auto db = TRY(m_pool->acquire());
-    auto read = TRY(db->prepare("SELECT 1"));
-    return read.run();
+    auto write = TRY(db->prepare("INSERT INTO health_check (id, checked_at) VALUES (1, ?1) "
+                                 "ON CONFLICT (id) DO UPDATE SET checked_at = excluded.checked_at"));
+    write.bindInt64(1, now);
+    return write.run();
 }
 
 Result<Account> SqliteRepository::findOrCreateAccount(const std::string& phone, std::int64_t now) {

@@ -27,7 +27,7 @@ class SqliteRepository final : public Repository {
 
     const std::string& path() const { return m_path; }
 
-    Result<Ok> ping() override;
+    Result<Ok> checkHealth(std::int64_t now) override;
     Result<Account> findOrCreateAccount(const std::string& phone, std::int64_t now) override;
     Result<std::optional<Account>> accountById(std::int64_t id) override;
     Result<Ok> setNickname(std::int64_t accountId, const std::string& nickname) override;

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 
 namespace wt::service::testing {
 namespace {
@@ -58,6 +59,42 @@ TEST_F(DatabaseFailure, AStalledDatabaseAnswers503WithinTheDeadline) {
     }
     EXPECT_EQ(putSettings(200).status, 200) << "the service recovers once the database answers again";
     EXPECT_EQ(call("GET", "/healthz").status, 200);
+}
+
+TEST_F(DatabaseFailure, ADatabaseThatRefusesConnectionsAnswers503AndFailsTheHealthCheck) {
+    if (!m_database.isPostgres()) GTEST_SKIP() << "an SQLite file has no server to go away";
+    m_database.allowConnections(false);
+    m_database.endSessions();
+    expectError(putSettings(100), 503, "UNAVAILABLE");
+    expectError(call("GET", "/api/me", {}, m_token), 503, "UNAVAILABLE");
+    expectError(call("GET", "/healthz"), 503, "UNAVAILABLE");
+
+    m_database.allowConnections(true);
+    EXPECT_EQ(putSettings(200).status, 200);
+    EXPECT_EQ(call("GET", "/healthz").status, 200);
+}
+
+TEST_F(DatabaseFailure, AFullDiskAnswers503AndFailsTheHealthCheck) {
+    if (m_database.isPostgres()) GTEST_SKIP() << "the PostgreSQL cluster's disk is shared by every test";
+    startService({"--sms-resend-seconds", "0"}, {.fileSizeBytes = 256 * 1024});
+    m_token = signIn("13700000003");
+    EXPECT_EQ(call("GET", "/healthz").status, 200);
+
+    HttpAnswer write;
+    for (int day = 0; day < 300 && write.status != 503; ++day) {
+        char date[16];
+        std::snprintf(date, sizeof date, "2026-%02d-%02d", day / 28 % 12 + 1, day % 28 + 1);
+        write = call("PUT", std::string("/api/work-log/") + date, Json{{"minutes", day}, {"modifiedAt", 1000 + day}},
+                     m_token);
+        ASSERT_TRUE(write.status == 200 || write.status == 503) << write.body;
+    }
+    expectError(write, 503, "UNAVAILABLE");
+    // The failed write's room may still take the check's one small row once; never twice.
+    HttpAnswer health;
+    for (int check = 0; check < 2 && health.status != 503; ++check) health = call("GET", "/healthz");
+    expectError(health, 503, "UNAVAILABLE");
+    EXPECT_NE(health.json.value("message", "").find("数据库无法写入"), std::string::npos) << health.body;
+    EXPECT_EQ(call("GET", "/api/me", {}, m_token).status, 200) << "reading still works";
 }
 
 } // namespace

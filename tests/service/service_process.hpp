@@ -2,16 +2,24 @@
 // The real wagetick-service binary, started by a test on a free loopback port and stopped with
 // SIGTERM when the object ends.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
 
 namespace wt::service::testing {
 
+// Limits of the operating system the service runs under, for tests of running out.
+struct ProcessLimits {
+    // Largest file it may write, as on a full disk: a write beyond it fails (EFBIG).
+    std::optional<std::uint64_t> fileSizeBytes;
+};
+
 class ServiceProcess {
   public:
     // Starts the binary with `--listen 127.0.0.1:0` plus `args` and waits until it listens.
-    explicit ServiceProcess(const std::vector<std::string>& args);
+    explicit ServiceProcess(const std::vector<std::string>& args, const ProcessLimits& limits = {});
     ~ServiceProcess();
     ServiceProcess(const ServiceProcess&) = delete;
     ServiceProcess& operator=(const ServiceProcess&) = delete;
