@@ -93,14 +93,12 @@ PgConnection::~PgConnection() { PQfinish(m_conn); }
 
 bool PgConnection::broken() const { return m_lost || PQstatus(m_conn) != CONNECTION_OK; }
 
-bool PgConnection::usable() {
+bool PgConnection::usable() const {
     if (broken()) return false;
+    // Nothing is under way on an idle connection and the service listens for no notifications, so
+    // anything to read is the server's goodbye (a restart, an ended session) or the end itself.
     pollfd ready{PQsocket(m_conn), POLLIN, 0};
-    if (::poll(&ready, 1, 0) <= 0) return true;
-    // Something arrived although no statement is under way: the server's goodbye, or the end.
-    if (!PQconsumeInput(m_conn)) return false;
-    while (pg_result* pending = PQgetResult(m_conn)) PQclear(pending);
-    return PQstatus(m_conn) == CONNECTION_OK;
+    return ::poll(&ready, 1, 0) == 0;
 }
 
 Result<PgResult> PgConnection::lose(ErrorCode code, std::string message) {

@@ -92,7 +92,7 @@ class PgConnection {
     bool broken() const;
     // Whether an idle connection is still worth using: a server that restarted or ended the
     // session has closed the socket or said so on it, which shows without a round trip.
-    bool usable();
+    bool usable() const;
 
   private:
     PgConnection(pg_conn* connection, std::chrono::milliseconds statementTimeout)

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <future>
+#include <thread>
 
 namespace wt::service::testing {
 namespace {
@@ -72,6 +74,25 @@ TEST_F(DatabaseFailure, ADatabaseThatRefusesConnectionsAnswers503AndFailsTheHeal
     m_database.allowConnections(true);
     EXPECT_EQ(putSettings(200).status, 200);
     EXPECT_EQ(call("GET", "/healthz").status, 200);
+}
+
+TEST_F(DatabaseFailure, PooledConnectionsThatARestartEndedAreNotUsed) {
+    if (!m_database.isPostgres()) GTEST_SKIP() << "SQLite has no sessions to end";
+    // Both workers' connections are in the pool after requests that overlap.
+    for (int round = 0; round < 3; ++round) {
+        auto first = std::async(std::launch::async, [&] { return call("GET", "/api/me", {}, m_token); });
+        EXPECT_EQ(call("GET", "/api/me", {}, m_token).status, 200);
+        EXPECT_EQ(first.get().status, 200);
+    }
+    m_database.endSessions();
+    for (int wait = 0; wait < 200 && !m_database.backendPids().empty(); ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+
+    for (int request = 0; request < 4; ++request) {
+        SCOPED_TRACE(request);
+        auto me = call("GET", "/api/me", {}, m_token);
+        EXPECT_EQ(me.status, 200) << me.body;
+    }
 }
 
 TEST_F(DatabaseFailure, AFullDiskAnswers503AndFailsTheHealthCheck) {
