@@ -1,5 +1,7 @@
 #include "service/http_server.hpp"
 
+#include "service/http_framing.hpp"
+
 
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/co_spawn.hpp>
@@ -71,6 +73,11 @@ std::map<std::string, std::string> parseQuery(std::string_view query) {
         query = end == std::string_view::npos ? std::string_view() : query.substr(end + 1);
     }
     return result;
+}
+
+std::string_view bufferedText(const beast::flat_buffer& buffer) {
+    auto bytes = buffer.data();
+    return {static_cast<const char*>(bytes.data()), bytes.size()};
 }
 
 std::string trimmed(std::string_view text) {
@@ -166,40 +173,55 @@ struct HttpServer::State : std::enable_shared_from_this<HttpServer::State> {
             stream.expires_after(idleTimeout);
             auto [headerError, headerBytes] = co_await http::async_read_header(stream, buffer, parser, asTuple);
             bool declaredTooLarge = headerError == http::error::body_limit;
-            if (headerError && !declaredTooLarge) break;
+            std::optional<ApiError> refusal;
+            if (headerError && !declaredTooLarge) {
+                refusal = refusalOfUnreadableRequest(headerError, bufferedText(buffer));
+                if (!refusal) break;
+            } else {
+                refusal = refusalOfHead(parser.get());
+            }
             connection->idle = false;
-
-            auto& header = parser.get();
-            if (!declaredTooLarge) {
-                auto limit = Router::bodyLimitFor(header.target(), options.maxBodyBytes);
-                parser.body_limit(limit);
-                declaredTooLarge = parser.content_length() && *parser.content_length() > limit;
-            }
-            if (!declaredTooLarge && beast::iequals(header[http::field::expect], "100-continue")) {
-                http::response<http::empty_body> proceed{http::status::continue_, 11};
-                auto [continueError, continueBytes] = co_await http::async_write(stream, proceed, asTuple);
-                if (continueError) break;
-            }
-            stream.expires_after(transferTimeout);
-            beast::error_code bodyError = http::error::body_limit;
-            if (!declaredTooLarge) {
-                auto [readError, bodyBytes] = co_await http::async_read(stream, buffer, parser, asTuple);
-                bodyError = readError;
-            }
 
             ApiReply reply;
             bool keepAlive = false;
+            // A refused request is answered and its connection closed: what follows it cannot be
+            // told apart from its own bytes.
             bool unreadInput = false;
-            if (bodyError == http::error::body_limit) {
-                reply = errorReply({ApiCode::payloadTooLarge, "请求内容过大"});
+            if (refusal) {
+                reply = errorReply(*refusal);
                 unreadInput = true;
-            } else if (bodyError) {
-                break;
             } else {
-                auto message = parser.release();
-                keepAlive = message.keep_alive();
-                auto request = toApiRequest(message, peer);
-                reply = co_await router.handle(request);
+                auto& header = parser.get();
+                if (!declaredTooLarge) {
+                    auto limit = Router::bodyLimitFor(header.target(), options.maxBodyBytes);
+                    parser.body_limit(limit);
+                    declaredTooLarge = parser.content_length() && *parser.content_length() > limit;
+                }
+                if (!declaredTooLarge && beast::iequals(header[http::field::expect], "100-continue")) {
+                    http::response<http::empty_body> proceed{http::status::continue_, 11};
+                    auto [continueError, continueBytes] = co_await http::async_write(stream, proceed, asTuple);
+                    if (continueError) break;
+                }
+                stream.expires_after(transferTimeout);
+                beast::error_code bodyError = http::error::body_limit;
+                if (!declaredTooLarge) {
+                    auto [readError, bodyBytes] = co_await http::async_read(stream, buffer, parser, asTuple);
+                    bodyError = readError;
+                }
+                if (bodyError == http::error::body_limit) {
+                    reply = errorReply({ApiCode::payloadTooLarge, "请求内容过大"});
+                    unreadInput = true;
+                } else if (bodyError) {
+                    auto badBody = refusalOfUnreadableRequest(bodyError, {});
+                    if (!badBody) break;
+                    reply = errorReply(*badBody);
+                    unreadInput = true;
+                } else {
+                    auto message = parser.release();
+                    keepAlive = message.keep_alive();
+                    auto request = toApiRequest(message, peer);
+                    reply = co_await router.handle(request);
+                }
             }
 
             http::response<http::string_body> response{static_cast<http::status>(reply.status), 11};
