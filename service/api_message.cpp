@@ -38,7 +38,7 @@ ApiReply okReply(const Envelope& envelope) {
     if (envelope.modifiedAt) body["modifiedAt"] = *envelope.modifiedAt;
     if (envelope.applied) body["applied"] = *envelope.applied;
     ApiReply reply;
-    reply.body = toJsonText(body);
+    reply.body = std::make_shared<const std::string>(toJsonText(body));
     return reply;
 }
 
@@ -52,7 +52,7 @@ ApiReply errorReply(const ApiError& error) {
     body["message"] = error.message;
     ApiReply reply;
     reply.status = httpStatusOf(error.code);
-    reply.body = toJsonText(body);
+    reply.body = std::make_shared<const std::string>(toJsonText(body));
     return reply;
 }
 

@@ -5,6 +5,7 @@
 #include "service/api_error.hpp"
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,7 +26,9 @@ struct ApiRequest {
 struct ApiReply {
     int status = 200;
     std::string contentType = "application/json; charset=utf-8";
-    std::string body;
+    // Shared and immutable, so replies that send the same bytes (an avatar to many readers) hold one
+    // copy between them however slowly each is read.
+    std::shared_ptr<const std::string> body;
     std::vector<std::pair<std::string, std::string>> headers;
 };
 

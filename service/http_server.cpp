@@ -92,6 +92,8 @@ struct HttpServer::State : std::enable_shared_from_this<HttpServer::State> {
     struct Connection {
         beast::tcp_stream* stream = nullptr;
         bool idle = true;
+        std::chrono::steady_clock::time_point idleSince = std::chrono::steady_clock::now();
+        bool evicted = false;
     };
 
     State(asio::io_context& context, Router& r, HttpServerOptions o)
@@ -105,6 +107,20 @@ struct HttpServer::State : std::enable_shared_from_this<HttpServer::State> {
     bool drainExpired = false;
     asio::steady_timer drainTimer;
     std::set<std::shared_ptr<Connection>> connections;
+
+    // Makes room for a new connection by closing the one idle longest (waiting for a request, or
+    // sending its head slowly); false when every connection has a request under way.
+    bool evictIdle() {
+        std::shared_ptr<Connection> oldest;
+        for (const auto& connection : connections)
+            if (connection->idle && !connection->evicted && (!oldest || connection->idleSince < oldest->idleSince))
+                oldest = connection;
+        if (!oldest) return false;
+        oldest->evicted = true;
+        beast::error_code ignored;
+        oldest->stream->socket().cancel(ignored);
+        return true;
+    }
 
     void forget(const std::shared_ptr<Connection>& connection) {
         connections.erase(connection);
@@ -161,10 +177,12 @@ struct HttpServer::State : std::enable_shared_from_this<HttpServer::State> {
             std::shared_ptr<Connection> entry;
             ~Registration() { state.forget(entry); }
         } registration{*this, connection};
-        beast::flat_buffer buffer;
+        // The most a connection holds of its input: one head and one body at their limits.
+        beast::flat_buffer buffer(headerLimit + Router::largestBodyLimit(options.maxBodyBytes) + 64 * 1024);
 
-        while (!stopping) {
+        while (!stopping && !connection->evicted) {
             connection->idle = true;
+            connection->idleSince = std::chrono::steady_clock::now();
             http::request_parser<http::string_body> parser;
             parser.header_limit(headerLimit);
             // The parser judges a declared length against the limit while it reads the header, before
@@ -224,10 +242,10 @@ struct HttpServer::State : std::enable_shared_from_this<HttpServer::State> {
                 }
             }
 
-            http::response<http::string_body> response{static_cast<http::status>(reply.status), 11};
+            http::response<http::span_body<const char>> response{static_cast<http::status>(reply.status), 11};
             response.set(http::field::content_type, reply.contentType);
             for (const auto& [name, value] : reply.headers) response.set(name, value);
-            response.body() = std::move(reply.body);
+            response.body() = {reply.body->data(), reply.body->size()};
             response.keep_alive(keepAlive && !stopping);
             response.prepare_payload();
             stream.expires_after(transferTimeout);
@@ -250,6 +268,11 @@ struct HttpServer::State : std::enable_shared_from_this<HttpServer::State> {
                 // Out of descriptors and the like: pause instead of spinning on the same failure.
                 asio::steady_timer pause(io, std::chrono::milliseconds(100));
                 co_await pause.async_wait(asTuple);
+                continue;
+            }
+            if (connections.size() >= options.maxConnections && !evictIdle()) {
+                beast::error_code ignored;
+                socket.close(ignored);
                 continue;
             }
             socket.set_option(tcp::no_delay(true));

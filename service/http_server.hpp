@@ -22,6 +22,9 @@ struct HttpServerOptions {
     // Behind a TLS terminator the client's address is the last hop of X-Forwarded-For; trusted only
     // when the operator says a proxy sets it, since anyone else can write that header.
     bool trustForwardedFor = false;
+    // Connections held at once. At the cap a new connection takes the place of the one idle longest,
+    // or is closed at once when every connection has a request under way.
+    std::size_t maxConnections = 10000;
 };
 
 class HttpServer {

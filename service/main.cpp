@@ -11,6 +11,8 @@
 
 #include <boost/asio/signal_set.hpp>
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -46,7 +48,32 @@ std::unique_ptr<SmsSender> makeSmsSender(const ServiceConfig& config) {
     return std::make_unique<GatewaySmsSender>(*address, config.smsGatewayToken, config.smsGatewayTimeout);
 }
 
+// Raises the soft descriptor limit to the hard one (the usual soft 1,024 is far below what a server
+// holding thousands of connections needs) and answers the limit now in force.
+std::size_t raiseDescriptorLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return 1024;
+    if (limit.rlim_cur < limit.rlim_max) {
+        rlimit raised = limit;
+        raised.rlim_cur = limit.rlim_max == RLIM_INFINITY ? 1 << 20 : limit.rlim_max;
+        if (setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
+    }
+    return limit.rlim_cur == RLIM_INFINITY ? 1 << 20 : static_cast<std::size_t>(limit.rlim_cur);
+}
+
+// The connection cap in force: the setting, but never so high that accepting runs out of
+// descriptors, with room kept for the database, the SMS gateway, backups and the process itself.
+std::size_t connectionCap(const ServiceConfig& config, std::size_t descriptors) {
+    const std::size_t reserved = 2 * config.workers + config.smsMaxInFlight + 64;
+    const std::size_t room = descriptors > reserved + 16 ? descriptors - reserved : 16;
+    if (config.maxConnections <= room) return config.maxConnections;
+    std::fprintf(stderr, "wagetick-service: --max-connections %zu lowered to %zu to fit %zu descriptors\n",
+                 config.maxConnections, room, descriptors);
+    return room;
+}
+
 int run(const ServiceConfig& config) {
+    const auto maxConnections = connectionCap(config, raiseDescriptorLimit());
     auto opened = openRepository(config);
     if (!opened) {
         std::fprintf(stderr, "wagetick-service: cannot open the database: %s\n", opened.error().message.c_str());
@@ -54,13 +81,15 @@ int run(const ServiceConfig& config) {
     }
     auto repository = std::move(opened).value();
     auto sms = makeSmsSender(config);
-    HandlerContext context{*repository, *sms, config.publicOrigin, config.smsLimits, wallClockMs};
+    AvatarCache avatars;
+    HandlerContext context{*repository, *sms, avatars, config.publicOrigin, config.smsLimits, wallClockMs};
 
     asio::io_context io(1);
     asio::thread_pool workers(config.workers);
     Router router(context, workers, config.smsMaxInFlight);
     HttpServer server(io, router,
-                      {config.listenHost, config.listenPort, config.maxBodyBytes, config.trustForwardedFor});
+                      {config.listenHost, config.listenPort, config.maxBodyBytes, config.trustForwardedFor,
+                       maxConnections});
     server.start();
     auto host = config.listenHost.find(':') != std::string::npos ? "[" + config.listenHost + "]" : config.listenHost;
     auto address = host + ":" + std::to_string(server.boundPort());

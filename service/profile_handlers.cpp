@@ -44,11 +44,11 @@ ApiReply serveAvatar(HandlerContext& context, const std::string& key) {
     if (!isUtf8(key)) return errorReply({ApiCode::notFound, "头像不存在"});
     auto found = context.repository.avatarByKey(key);
     if (!found) return errorReply(apiErrorOf(found.error()));
-    auto& avatar = *found;
-    if (!avatar) return errorReply({ApiCode::notFound, "头像不存在"});
+    if (!*found) return errorReply({ApiCode::notFound, "头像不存在"});
+    auto avatar = context.avatars.share(key, std::move(**found));
     ApiReply reply;
     reply.contentType = avatar->contentType;
-    reply.body = std::move(avatar->bytes);
+    reply.body = std::shared_ptr<const std::string>(avatar, &avatar->bytes);
     reply.headers = {{"X-Content-Type-Options", "nosniff"},
                      {"Cache-Control", "public, max-age=31536000, immutable"}};
     return reply;

@@ -33,6 +33,8 @@ struct ServiceConfig {
     std::string publicOrigin;  // empty: http:// and the bound listening address
     bool trustForwardedFor = false;
     std::size_t maxBodyBytes = 64 * 1024;
+    // Connections held at once (lowered to fit the descriptor limit).
+    std::size_t maxConnections = 10000;
     std::size_t workers = 16;
     // The longest any database call may take, waits for locks and connections included.
     std::chrono::milliseconds databaseTimeout{5000};

@@ -97,7 +97,7 @@ TEST_F(DatabaseFailure, PooledConnectionsThatARestartEndedAreNotUsed) {
 
 TEST_F(DatabaseFailure, AFullDiskAnswers503AndFailsTheHealthCheck) {
     if (m_database.isPostgres()) GTEST_SKIP() << "the PostgreSQL cluster's disk is shared by every test";
-    startService({"--sms-resend-seconds", "0"}, {.fileSizeBytes = 256 * 1024});
+    startService({"--sms-resend-seconds", "0"}, {.fileSizeBytes = 1024 * 1024, .openFilesSoft = {}, .openFilesHard = {}});
     m_token = signIn("13700000003");
     EXPECT_EQ(call("GET", "/healthz").status, 200);
 

@@ -5,6 +5,14 @@
 #include "tests/service/raw_connection.hpp"
 #include "tests/service/service_fixture.hpp"
 
+#include <cctype>
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <thread>
+#include <vector>
+
 namespace wt::service::testing {
 namespace {
 
@@ -94,6 +102,62 @@ TEST_F(HttpProtocol, ChunkedBodiesAndPipelinedRequestsStillWork) {
     EXPECT_EQ(parseRawAnswer(received.bytes).answers, 2) << received.bytes;
     EXPECT_EQ(received.bytes.rfind("HTTP/1.1 200", 0), 0u) << received.bytes;
     EXPECT_NE(received.bytes.find("debugCode"), std::string::npos) << received.bytes;
+}
+
+// The value of one line of /proc/PID/status or /proc/PID/limits, as numbers.
+std::vector<long long> procNumbers(pid_t pid, const std::string& file, const std::string& label) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
+    std::vector<long long> numbers;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(label, 0) != 0) continue;
+        std::istringstream rest(line.substr(label.size()));
+        for (std::string word; rest >> word;)
+            if (!word.empty() && std::isdigit(static_cast<unsigned char>(word[0]))) numbers.push_back(std::stoll(word));
+    }
+    return numbers;
+}
+
+TEST_F(HttpProtocol, SlowReadersOfOneAvatarShareItsBytes) {
+    auto token = signIn("13700000010");
+    // A PNG signature and 1 MiB of bytes that do not compress.
+    std::string image = "data:image/png;base64,iVBORw0KGgoA";
+    std::uint32_t noise = 1;
+    for (int i = 0; i < 349'000; ++i) {
+        noise = noise * 1'103'515'245u + 12'345u;
+        image += "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"[noise >> 26];
+    }
+    auto uploaded = call("POST", "/api/profile/avatar", Json{{"image", image}}, token);
+    ASSERT_EQ(uploaded.status, 200) << uploaded.body;
+    auto url = uploaded.json["data"].value("avatar_url", "");
+    auto path = url.substr(url.find("/avatars/"));
+
+    const auto before = procNumbers(m_service->pid(), "status", "VmRSS:").at(0);
+    std::vector<std::unique_ptr<RawConnection>> readers;
+    for (int i = 0; i < 300; ++i) {
+        readers.push_back(std::make_unique<RawConnection>(m_service->port(), 4096));
+        readers.back()->write("GET " + path + " HTTP/1.1\r\nHost: x\r\n\r\n");
+    }
+    // Every reader's answer is under way once the service answers a request after them.
+    EXPECT_EQ(call("GET", "/healthz").status, 200);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const auto after = procNumbers(m_service->pid(), "status", "VmRSS:").at(0);
+    EXPECT_LT(after - before, 100 * 1024) << "300 readers of a 1 MiB avatar took " << (after - before) / 1024 << " MiB";
+}
+
+TEST_F(HttpProtocol, IdleConnectionsCannotLockOthersOut) {
+    startService({}, {.fileSizeBytes = {}, .openFilesSoft = 200, .openFilesHard = 200});
+    std::vector<std::unique_ptr<RawConnection>> idle;
+    for (int i = 0; i < 250; ++i) idle.push_back(std::make_unique<RawConnection>(m_service->port()));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(call("GET", "/healthz").status, 200);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+TEST_F(HttpProtocol, TheDescriptorLimitIsRaisedToItsHardLimitAtStart) {
+    startService({}, {.fileSizeBytes = {}, .openFilesSoft = 256, .openFilesHard = 2048});
+    auto limits = procNumbers(m_service->pid(), "limits", "Max open files");
+    ASSERT_EQ(limits.size(), 2u);
+    EXPECT_EQ(limits[0], 2048);
 }
 
 } // namespace

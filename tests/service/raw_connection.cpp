@@ -9,7 +9,9 @@
 
 namespace wt::service::testing {
 
-RawConnection::RawConnection(unsigned short port) : m_socket(::socket(AF_INET, SOCK_STREAM, 0)) {
+RawConnection::RawConnection(unsigned short port, int receiveBuffer) : m_socket(::socket(AF_INET, SOCK_STREAM, 0)) {
+    if (m_socket >= 0 && receiveBuffer > 0)
+        ::setsockopt(m_socket, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);

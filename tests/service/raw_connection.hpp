@@ -10,7 +10,9 @@ namespace wt::service::testing {
 
 class RawConnection {
   public:
-    explicit RawConnection(unsigned short port);
+    // `receiveBuffer`, when not 0, shrinks the socket's receive buffer, as a reader that never reads
+    // keeps the sender's bytes waiting in the sender.
+    explicit RawConnection(unsigned short port, int receiveBuffer = 0);
     ~RawConnection();
     RawConnection(const RawConnection&) = delete;
     RawConnection& operator=(const RawConnection&) = delete;

@@ -26,6 +26,10 @@ ServiceProcess::ServiceProcess(const std::vector<std::string>& args, const Proce
             rlimit size{*limits.fileSizeBytes, *limits.fileSizeBytes};
             setrlimit(RLIMIT_FSIZE, &size);
         }
+        if (limits.openFilesSoft && limits.openFilesHard) {
+            rlimit files{*limits.openFilesSoft, *limits.openFilesHard};
+            setrlimit(RLIMIT_NOFILE, &files);
+        }
         std::vector<char*> raw;
         for (auto& arg : argv) raw.push_back(arg.data());
         raw.push_back(nullptr);

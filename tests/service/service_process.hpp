@@ -14,6 +14,9 @@ namespace wt::service::testing {
 struct ProcessLimits {
     // Largest file it may write, as on a full disk: a write beyond it fails (EFBIG).
     std::optional<std::uint64_t> fileSizeBytes;
+    // Descriptors it may open: the soft limit it starts with, and the hard limit it may raise to.
+    std::optional<std::uint64_t> openFilesSoft;
+    std::optional<std::uint64_t> openFilesHard;
 };
 
 class ServiceProcess {
@@ -25,6 +28,7 @@ class ServiceProcess {
     ServiceProcess& operator=(const ServiceProcess&) = delete;
 
     unsigned short port() const { return m_port; }
+    pid_t pid() const { return m_pid; }
     std::string origin() const { return "http://127.0.0.1:" + std::to_string(m_port); }
 
     // Sends SIGTERM and answers the exit status (-1 when it did not exit normally). A service that
