@@ -202,6 +202,7 @@ struct HttpServer::State : std::enable_shared_from_this<HttpServer::State> {
 
             ApiReply reply;
             bool keepAlive = false;
+            const bool headOnly = !refusal && parser.get().method() == http::verb::head;
             // A refused request is answered and its connection closed: what follows it cannot be
             // told apart from its own bytes.
             bool unreadInput = false;
@@ -245,9 +246,14 @@ struct HttpServer::State : std::enable_shared_from_this<HttpServer::State> {
             http::response<http::span_body<const char>> response{static_cast<http::status>(reply.status), 11};
             response.set(http::field::content_type, reply.contentType);
             for (const auto& [name, value] : reply.headers) response.set(name, value);
-            response.body() = {reply.body->data(), reply.body->size()};
             response.keep_alive(keepAlive && !stopping);
-            response.prepare_payload();
+            // HEAD answers as GET would, with the length of the body it does not send.
+            if (headOnly) {
+                response.content_length(reply.body->size());
+            } else {
+                response.body() = {reply.body->data(), reply.body->size()};
+                response.prepare_payload();
+            }
             stream.expires_after(transferTimeout);
             auto [writeError, writeBytes] = co_await http::async_write(stream, response, asTuple);
             if (!writeError && unreadInput) co_await drain(stream);

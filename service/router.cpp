@@ -64,7 +64,7 @@ ApiReply Router::route(const ApiRequest& request) const {
     const auto& r = request;
 
     if (path == "/healthz") {
-        if (method != Method::get) return methodNotAllowed();
+        if (method != Method::get && method != Method::head) return methodNotAllowed();
         if (auto written = context.repository.checkHealth(context.now()); !written) {
             std::fprintf(stderr, "wagetick-service: health check failed: %s\n", written.error().message.c_str());
             return errorReply({ApiCode::unavailable, "健康检查失败：数据库无法写入（" +

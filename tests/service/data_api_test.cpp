@@ -1,6 +1,7 @@
 // Settings, work days, wishes, profile, avatar and export, through real HTTP: the write rule,
 // idempotency, isolation between accounts, and refusals that leave stored data alone.
 
+#include "tests/service/raw_connection.hpp"
 #include "tests/service/service_fixture.hpp"
 
 #include <string_view>
@@ -297,6 +298,17 @@ TEST_F(DataApi, ExportHoldsEverythingButTokens) {
 
 TEST_F(DataApi, HealthCheckAnswersWithoutSignIn) {
     EXPECT_EQ(call("GET", "/healthz").body, R"({"code":"OK","data":{"status":"ok"}})");
+}
+
+TEST_F(DataApi, HeadOfTheHealthCheckAnswersLikeGetWithoutABody) {
+    RawConnection connection(m_service->port());
+    connection.write("HEAD /healthz HTTP/1.1\r\nHost: x\r\n\r\nGET /healthz HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    auto received = connection.readUntilClosed(std::chrono::seconds(5)).bytes;
+    const std::string get = R"({"code":"OK","data":{"status":"ok"}})";
+    EXPECT_EQ(received.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << received;
+    EXPECT_NE(received.find("Content-Length: " + std::to_string(get.size()) + "\r\n\r\nHTTP/1.1 200 OK"), std::string::npos)
+        << "no body between the HEAD answer and the next: " << received;
+    EXPECT_EQ(received.substr(received.size() - get.size()), get);
 }
 
 std::string dataUrl(const std::string& type, const std::string& bytes) {
