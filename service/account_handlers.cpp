@@ -86,7 +86,8 @@ ApiOutcome getMe(HandlerContext& context, std::int64_t accountId) {
     return Envelope{accountJson(context, *account)};
 }
 
-ApiOutcome revokeSessions(HandlerContext& context, std::int64_t accountId) {
+ApiOutcome revokeSessions(HandlerContext& context, const ApiRequest& request, std::int64_t accountId) {
+    TRY(parseObjectBody(request.body));
     TRY(context.repository.revokeSessions(accountId));
     return Envelope{Json::object()};
 }

@@ -14,7 +14,7 @@ namespace wt::service {
 ApiResult<PendingText> prepareCodeText(HandlerContext& context, const ApiRequest& request);
 ApiOutcome loginSms(HandlerContext& context, const ApiRequest& request);
 ApiOutcome getMe(HandlerContext& context, std::int64_t accountId);
-ApiOutcome revokeSessions(HandlerContext& context, std::int64_t accountId);
+ApiOutcome revokeSessions(HandlerContext& context, const ApiRequest& request, std::int64_t accountId);
 ApiOutcome deleteAccount(HandlerContext& context, const ApiRequest& request, std::int64_t accountId);
 ApiOutcome exportAccount(HandlerContext& context, std::int64_t accountId);
 

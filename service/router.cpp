@@ -80,7 +80,7 @@ ApiReply Router::route(const ApiRequest& request) const {
     }
     if (path == "/api/sessions/revoke") {
         if (method != Method::post) return methodNotAllowed();
-        return signedIn(context, r, [&](std::int64_t id) { return revokeSessions(context, id); });
+        return signedIn(context, r, [&](std::int64_t id) { return revokeSessions(context, r, id); });
     }
     if (path == "/api/account/delete") {
         if (method != Method::post) return methodNotAllowed();

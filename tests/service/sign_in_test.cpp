@@ -173,6 +173,11 @@ TEST_F(SignIn, MissingUnknownAndRevokedTokensAnswer401) {
     auto first = signIn("13800000007");
     auto second = signIn("13800000007");
     auto other = signIn("13800000008");
+    for (const char* malformed : {"", "not json", "[]", "{\"a\":"}) {
+        SCOPED_TRACE(malformed);
+        expectError(callRaw("POST", "/api/sessions/revoke", malformed, first), 400, "BAD_REQUEST");
+    }
+    EXPECT_EQ(call("GET", "/api/me", {}, first).status, 200) << "a refused revoke ends nothing";
     auto revoked = call("POST", "/api/sessions/revoke", Json::object(), first);
     ASSERT_EQ(revoked.status, 200) << revoked.body;
     for (const auto& token : {first, second}) expectError(call("GET", "/api/me", {}, token), 401, "UNAUTHORIZED");
