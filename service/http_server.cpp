@@ -27,8 +27,7 @@ namespace {
 constexpr auto idleTimeout = std::chrono::seconds(60);
 constexpr auto transferTimeout = std::chrono::seconds(30);
 constexpr std::size_t headerLimit = 16 * 1024;
-constexpr auto drainTimeout = std::chrono::seconds(2);
-constexpr std::size_t drainLimit = 8 * 1024 * 1024;
+constexpr auto drainTimeout = std::chrono::seconds(5);
 constexpr auto asTuple = asio::as_tuple(asio::use_awaitable);
 
 Method methodOf(http::verb verb) {
@@ -149,17 +148,17 @@ struct HttpServer::State : std::enable_shared_from_this<HttpServer::State> {
     }
 
     // Closing a socket with unread input makes the kernel reset the connection, which can destroy the
-    // answer before the client reads it; so read the rest of a refused body away first, briefly.
+    // answer before the client reads it; so read the rest of a refused body away first. The time
+    // bounds it, not the bytes: a client that sends its whole body before reading still gets the
+    // answer, however large the body.
     static asio::awaitable<void> drain(beast::tcp_stream& stream) {
         beast::error_code ignored;
         stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
         stream.expires_after(drainTimeout);
-        std::array<char, 16 * 1024> scratch;
-        std::size_t total = 0;
-        while (total < drainLimit) {
+        std::array<char, 64 * 1024> scratch;
+        for (;;) {
             auto [error, bytes] = co_await stream.async_read_some(asio::buffer(scratch), asTuple);
             if (error) break;
-            total += bytes;
         }
     }
 

@@ -104,6 +104,18 @@ TEST_F(HttpProtocol, ChunkedBodiesAndPipelinedRequestsStillWork) {
     EXPECT_NE(received.bytes.find("debugCode"), std::string::npos) << received.bytes;
 }
 
+TEST_F(HttpProtocol, AClientThatSendsAHugeBodyBeforeReadingStillSees413) {
+    RawConnection connection(m_service->port());
+    const std::size_t size = 24 * 1024 * 1024;
+    ASSERT_TRUE(connection.write("POST /api/wishes HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+                                 "Content-Length: " + std::to_string(size) + "\r\n\r\n"));
+    EXPECT_TRUE(connection.write(std::string(size, ' '))) << "the service reads the refused body away";
+    auto received = connection.readUntilClosed(std::chrono::seconds(10));
+    auto answer = parseRawAnswer(received.bytes);
+    EXPECT_EQ(answer.status, 413) << received.bytes;
+    EXPECT_EQ(answer.envelope.value("code", ""), "PAYLOAD_TOO_LARGE");
+}
+
 // The value of one line of /proc/PID/status or /proc/PID/limits, as numbers.
 std::vector<long long> procNumbers(pid_t pid, const std::string& file, const std::string& label) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
