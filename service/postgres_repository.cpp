@@ -285,10 +285,10 @@ Result<Ok> PostgresRepository::removeCode(std::int64_t codeId) {
 
 Result<std::optional<StoredCode>> PostgresRepository::latestCode(const std::string& phone, const std::string& purpose) {
     return withConnection([&](PgConnection& db) -> Result<std::optional<StoredCode>> {
-        auto r = TRY(db.exec("SELECT id, code_hash, salt, attempts, expires_at FROM sms_codes "
-                             "WHERE phone = $1 AND purpose = $2 AND NOT used ORDER BY id DESC LIMIT 1",
+        auto r = TRY(db.exec("SELECT id, code_hash, salt, attempts, expires_at, used FROM sms_codes "
+                             "WHERE phone = $1 AND purpose = $2 ORDER BY id DESC LIMIT 1",
                              {PgParam::of(phone), PgParam::of(purpose)}));
-        if (r.rows() == 0) return std::optional<StoredCode>();
+        if (r.rows() == 0 || r.flag(0, 5)) return std::optional<StoredCode>();
         return std::optional<StoredCode>(StoredCode{r.integer(0, 0), r.text(0, 1), r.text(0, 2),
                                                     static_cast<int>(r.integer(0, 3)), r.integer(0, 4)});
     });

@@ -113,7 +113,8 @@ class Repository {
     virtual Result<std::optional<std::int64_t>> addCode(const SmsCodeRecord& code, std::int64_t since,
                                                         std::int64_t pruneBefore, const SmsRefusal& refuses) = 0;
     virtual Result<Ok> removeCode(std::int64_t codeId) = 0;
-    // The newest unused code of the phone for the purpose, whatever its age or attempts.
+    // The newest code of the phone for the purpose, whatever its age or attempts; none when that one
+    // is used, since a newer code retires every older one.
     virtual Result<std::optional<StoredCode>> latestCode(const std::string& phone, const std::string& purpose) = 0;
     // Counts one wrong try and answers the number of tries now recorded.
     virtual Result<int> addCodeAttempt(std::int64_t codeId) = 0;

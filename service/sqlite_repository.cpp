@@ -289,11 +289,11 @@ Result<Ok> SqliteRepository::removeCode(std::int64_t codeId) {
 
 Result<std::optional<StoredCode>> SqliteRepository::latestCode(const std::string& phone, const std::string& purpose) {
     auto db = TRY(m_pool->acquire());
-    auto find = TRY(db->prepare("SELECT id, code_hash, salt, attempts, expires_at FROM sms_codes "
-                                "WHERE phone = ?1 AND purpose = ?2 AND used = 0 ORDER BY id DESC LIMIT 1"));
+    auto find = TRY(db->prepare("SELECT id, code_hash, salt, attempts, expires_at, used FROM sms_codes "
+                                "WHERE phone = ?1 AND purpose = ?2 ORDER BY id DESC LIMIT 1"));
     find.bindText(1, phone);
     find.bindText(2, purpose);
-    if (!TRY(find.step())) return std::optional<StoredCode>();
+    if (!TRY(find.step()) || find.columnInt64(5) != 0) return std::optional<StoredCode>();
     return std::optional<StoredCode>(StoredCode{find.columnInt64(0), find.columnText(1), find.columnText(2),
                                                 static_cast<int>(find.columnInt64(3)), find.columnInt64(4)});
 }

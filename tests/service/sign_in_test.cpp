@@ -39,6 +39,16 @@ TEST_F(SignIn, RegistersAnUnknownNumberAndSignsItInAgainLater) {
     EXPECT_EQ(call("GET", "/api/me", {}, token).status, 200) << "an earlier session stays valid";
 }
 
+TEST_F(SignIn, ANewerCodeRetiresTheOlderOnes) {
+    startService({"--sms-resend-seconds", "0"});
+    auto older = requestCode("13800000021");
+    auto newer = requestCode("13800000021");
+    ASSERT_NE(older, newer);
+    expectError(call("POST", "/api/login/sms", Json{{"phone", "13800000021"}, {"code", older}}), 400, "INVALID_CODE");
+    EXPECT_EQ(call("POST", "/api/login/sms", Json{{"phone", "13800000021"}, {"code", newer}}).status, 200);
+    expectError(call("POST", "/api/login/sms", Json{{"phone", "13800000021"}, {"code", older}}), 400, "CODE_EXPIRED");
+}
+
 TEST_F(SignIn, RefusesMalformedPhonesPurposesAndCodes) {
     struct Case {
         const char* name;
