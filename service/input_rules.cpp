@@ -1,5 +1,7 @@
 #include "service/input_rules.hpp"
 
+#include <algorithm>
+
 #include "base/local_time.hpp"
 
 #include <cctype>
@@ -65,12 +67,12 @@ std::optional<std::int64_t> parseId(std::string_view text) {
     return value;
 }
 
-ApiResult<double> requireTime(const Json& body, const char* member) {
+ApiResult<double> requireTime(const Json& body, const char* member, std::int64_t now) {
     auto found = body.find(member);
     if (found == body.end() || !found->is_number() || !std::isfinite(found->get<double>()) ||
         found->get<double>() < 0)
         return fail(ApiCode::badRequest, std::string(member) + " 须为毫秒时间");
-    return found->get<double>();
+    return std::min(found->get<double>(), static_cast<double>(now + maxClockSkewMs));
 }
 
 ApiResult<std::optional<double>> readBaseRevision(const Json& body) {

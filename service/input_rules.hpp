@@ -27,8 +27,13 @@ bool isUtf8(std::string_view text);
 // A positive decimal integer that fits 63 bits.
 std::optional<std::int64_t> parseId(std::string_view text);
 
-// A member that must be a finite number of at least 0.
-ApiResult<double> requireTime(const Json& body, const char* member);
+// How far ahead of the service's clock a modification time may be: a client clock that runs
+// ahead by less is believed, a time further ahead is lowered to it.
+inline constexpr std::int64_t maxClockSkewMs = 24 * 60 * 60 * 1000;
+
+// A member that must be a finite number of at least 0: a time in milliseconds, lowered to at most
+// `now` + maxClockSkewMs so that one write from a wrong clock cannot win over every later write.
+ApiResult<double> requireTime(const Json& body, const char* member, std::int64_t now);
 
 // `baseRevision` as sent: a number, a numeric text, or nothing (absent, null, "none", any other text).
 ApiResult<std::optional<double>> readBaseRevision(const Json& body);

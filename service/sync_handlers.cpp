@@ -54,7 +54,7 @@ ApiOutcome putSettings(HandlerContext& context, const ApiRequest& request, std::
     auto settings = body->find("settings");
     if (settings == body->end() || !settings->is_object())
         return fail(ApiCode::badRequest, "settings 须为设置对象");
-    auto modifiedAt = requireTime(*body, "modifiedAt");
+    auto modifiedAt = requireTime(*body, "modifiedAt", context.now());
     if (!modifiedAt) return Unexpected{modifiedAt.error()};
     auto baseRevision = readBaseRevision(*body);
     if (!baseRevision) return Unexpected{baseRevision.error()};
@@ -92,7 +92,7 @@ ApiOutcome putWorkDay(HandlerContext& context, const ApiRequest& request, std::i
         if (!found->is_object()) return fail(ApiCode::badRequest, "billing 须为对象");
         billing = *found;
     }
-    auto modifiedAt = requireTime(*body, "modifiedAt");
+    auto modifiedAt = requireTime(*body, "modifiedAt", context.now());
     if (!modifiedAt) return Unexpected{modifiedAt.error()};
     auto baseRevision = readBaseRevision(*body);
     if (!baseRevision) return Unexpected{baseRevision.error()};

@@ -4,6 +4,7 @@
 #include "tests/service/raw_connection.hpp"
 #include "tests/service/service_fixture.hpp"
 
+#include <chrono>
 #include <string_view>
 
 namespace wt::service::testing {
@@ -88,6 +89,34 @@ TEST_F(DataApi, WorkDaysKeepTheCopyChangedLast) {
                           R"("2026-03-31":{"minutes":1,"revision":1,"modifiedAt":5}}})");
     auto emptyMonth = call("GET", "/api/work-log?all=1&year=2027&month=1", {}, m_token);
     EXPECT_EQ(emptyMonth.body, R"({"code":"OK","data":{}})");
+}
+
+TEST_F(DataApi, ATimeFarAheadIsLoweredToTheAllowedSkew) {
+    const double now = static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                std::chrono::system_clock::now().time_since_epoch())
+                                                .count());
+    const double day = 24 * 60 * 60 * 1000.0;
+    struct Case {
+        const char* name;
+        const char* path;
+        Json body;
+    };
+    const Case cases[] = {
+        {"settings", "/api/settings", {{"settings", {{"workStart", "09:00"}}}, {"modifiedAt", 1e308}}},
+        {"work day", "/api/work-log/2026-03-02", {{"minutes", 60}, {"modifiedAt", 1e308}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto answer = call("PUT", c.path, c.body, m_token);
+        ASSERT_EQ(answer.status, 200) << answer.body;
+        const double stored = answer.json["modifiedAt"].get<double>();
+        EXPECT_GE(stored, now + day - 60'000);
+        EXPECT_LE(stored, now + day + 60'000);
+    }
+    // A later write stamped even further ahead is lowered as well, and wins: no stamp sits out of
+    // reach of the writes that come after it.
+    auto later = call("PUT", "/api/work-log/2026-03-02", Json{{"minutes", 90}, {"modifiedAt", now + 2 * day}}, m_token);
+    EXPECT_EQ(later.json["applied"], true) << later.body;
 }
 
 TEST_F(DataApi, WishCreationIsIdempotentPerClientId) {
