@@ -38,6 +38,11 @@ bool isDateKey(std::string_view text) {
     return isValidDate(number(year), number(month), number(day));
 }
 
+bool isWorkLogDate(std::string_view text) {
+    // Date keys order as text the way they order as dates.
+    return isDateKey(text) && text >= "1970-01-01" && text <= "2099-12-31";
+}
+
 bool isUtf8(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
         auto lead = static_cast<unsigned char>(text[i]);

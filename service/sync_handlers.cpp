@@ -54,6 +54,7 @@ ApiOutcome putSettings(HandlerContext& context, const ApiRequest& request, std::
     auto settings = body->find("settings");
     if (settings == body->end() || !settings->is_object())
         return fail(ApiCode::badRequest, "settings 须为设置对象");
+    if (toJsonText(*settings).size() > maxSettingsBytes) return fail(ApiCode::badRequest, "settings 过大");
     auto modifiedAt = requireTime(*body, "modifiedAt", context.now());
     if (!modifiedAt) return Unexpected{modifiedAt.error()};
     auto baseRevision = readBaseRevision(*body);
@@ -80,16 +81,17 @@ ApiOutcome getWorkLog(HandlerContext& context, const ApiRequest& request, std::i
 
 ApiOutcome putWorkDay(HandlerContext& context, const ApiRequest& request, std::int64_t accountId,
                       const std::string& date) {
-    if (!isDateKey(date)) return fail(ApiCode::badRequest, "日期须为有效的 YYYY-MM-DD");
+    if (!isWorkLogDate(date)) return fail(ApiCode::badRequest, "日期须为 1970 至 2099 年间有效的 YYYY-MM-DD");
     auto body = parseObjectBody(request.body);
     if (!body) return Unexpected{body.error()};
     auto minutes = body->find("minutes");
     if (minutes == body->end() || !minutes->is_number() || !std::isfinite(minutes->get<double>()) ||
-        minutes->get<double>() < 0)
-        return fail(ApiCode::badRequest, "minutes 须为不小于 0 的数字");
+        minutes->get<double>() < 0 || minutes->get<double>() > maxWorkDayMinutes)
+        return fail(ApiCode::badRequest, "minutes 须为 0 到 1440 之间的数字");
     Json billing = nullptr;
     if (auto found = body->find("billing"); found != body->end() && !found->is_null()) {
         if (!found->is_object()) return fail(ApiCode::badRequest, "billing 须为对象");
+        if (toJsonText(*found).size() > maxBillingBytes) return fail(ApiCode::badRequest, "billing 过大");
         billing = *found;
     }
     auto modifiedAt = requireTime(*body, "modifiedAt", context.now());

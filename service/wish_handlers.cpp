@@ -29,6 +29,7 @@ ApiResult<std::string> nameOf(const Json& value) {
     auto name = trimmed(value.get<std::string>());
     if (name.find('\0') != std::string::npos) return fail(ApiCode::badRequest, "愿望名称含有无效字符");
     if (name.empty()) return fail(ApiCode::badRequest, "愿望名称不能为空");
+    if (utf16Length(name) > maxWishNameLength) return fail(ApiCode::badRequest, "愿望名称不能超过 100 个字");
     return name;
 }
 
@@ -81,6 +82,10 @@ ApiOutcome createWish(HandlerContext& context, const ApiRequest& request, std::i
             return fail(ApiCode::badRequest, "clientId 须为不超过 128 字节的文字");
         wish.clientId = clientId->get<std::string>();
     }
+    // A repeated creation answers the wish it made, even at the limit.
+    const bool repeated = !wish.clientId.empty() && TRY(context.repository.wishIdOfClientId(accountId, wish.clientId));
+    if (!repeated && TRY(context.repository.wishes(accountId)).size() >= maxWishesPerAccount)
+        return fail(ApiCode::badRequest, "愿望最多 1000 个");
     return Envelope{wishJson(TRY(context.repository.addWish(accountId, wish)))};
 }
 

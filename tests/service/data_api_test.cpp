@@ -119,6 +119,47 @@ TEST_F(DataApi, ATimeFarAheadIsLoweredToTheAllowedSkew) {
     EXPECT_EQ(later.json["applied"], true) << later.body;
 }
 
+TEST_F(DataApi, RecordsHaveSizeLimitsNoRealClientReaches) {
+    struct Case {
+        const char* name;
+        const char* method;
+        std::string path;
+        Json body;
+        int status;
+    };
+    const std::string hundred(100, 'x');
+    const Case cases[] = {
+        {"a wish name of 100", "POST", "/api/wishes", {{"name", hundred}, {"price", 1}}, 200},
+        {"a wish name of 101", "POST", "/api/wishes", {{"name", hundred + "x"}, {"price", 1}}, 400},
+        {"a wish renamed to 101", "PUT", "/api/wishes/1", {{"name", hundred + "x"}}, 400},
+        {"the last day of 2099", "PUT", "/api/work-log/2099-12-31", {{"minutes", 1}, {"modifiedAt", 1}}, 200},
+        {"year 0", "PUT", "/api/work-log/0000-01-01", {{"minutes", 1}, {"modifiedAt", 1}}, 400},
+        {"year 9999", "PUT", "/api/work-log/9999-12-31", {{"minutes", 1}, {"modifiedAt", 1}}, 400},
+        {"a whole day", "PUT", "/api/work-log/2026-03-03", {{"minutes", 1440}, {"modifiedAt", 1}}, 200},
+        {"more than a day", "PUT", "/api/work-log/2026-03-04", {{"minutes", 1441}, {"modifiedAt", 1}}, 400},
+        {"billing over 4 KiB", "PUT", "/api/work-log/2026-03-05",
+         {{"minutes", 1}, {"billing", {{"note", std::string(5000, 'x')}}}, {"modifiedAt", 1}}, 400},
+        {"settings over 16 KiB", "PUT", "/api/settings",
+         {{"settings", {{"note", std::string(17000, 'x')}}}, {"modifiedAt", 1}}, 400},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto answer = call(c.method, c.path, c.body, m_token);
+        EXPECT_EQ(answer.status, c.status) << answer.body;
+        if (c.status == 400) {
+            EXPECT_EQ(answer.json.value("code", ""), "BAD_REQUEST");
+        }
+    }
+
+    for (int i = 1; i < 1000; ++i)
+        ASSERT_EQ(call("POST", "/api/wishes", Json{{"name", "w"}, {"price", 1}, {"clientId", std::to_string(i)}}, m_token).status,
+                  200);
+    expectError(call("POST", "/api/wishes", Json{{"name", "w"}, {"price", 1}, {"clientId", "1000"}}, m_token), 400,
+                "BAD_REQUEST");
+    EXPECT_EQ(call("POST", "/api/wishes", Json{{"name", "w"}, {"price", 1}, {"clientId", "999"}}, m_token).status, 200)
+        << "repeating a creation still answers its wish";
+}
+
 TEST_F(DataApi, WishCreationIsIdempotentPerClientId) {
     auto first = call("POST", "/api/wishes", Json{{"name", "耳机"}, {"price", 999}, {"clientId", "1765000000000"}}, m_token);
     ASSERT_EQ(first.status, 200) << first.body;
