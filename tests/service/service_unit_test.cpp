@@ -1,6 +1,8 @@
 // The service's pure rules, its configuration and the SQLite backup, without the HTTP front.
 
+#include "service/api_error.hpp"
 #include "service/gateway_sms_sender.hpp"
+#include "service/http_framing.hpp"
 #include "service/input_rules.hpp"
 #include "service/service_config.hpp"
 #include "service/sqlite_backup.hpp"
@@ -12,10 +14,101 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
+#include <vector>
 #include <unistd.h>
 
 namespace wt::service {
 namespace {
+
+TEST(ApiCode, WireTextsStatusesAndCanonicalCodesStayAsClientsKnowThem) {
+    struct Row {
+        ApiCode code;
+        const char* text;
+        int status;
+        ErrorCode canonical;
+    };
+    const Row rows[] = {
+        {ApiCode::badRequest, "BAD_REQUEST", 400, ErrorCode::invalidArgument},
+        {ApiCode::invalidPhone, "INVALID_PHONE", 400, ErrorCode::invalidArgument},
+        {ApiCode::invalidPurpose, "INVALID_PURPOSE", 400, ErrorCode::invalidArgument},
+        {ApiCode::invalidCode, "INVALID_CODE", 400, ErrorCode::invalidArgument},
+        {ApiCode::codeExpired, "CODE_EXPIRED", 400, ErrorCode::failedPrecondition},
+        {ApiCode::confirmRequired, "CONFIRM_REQUIRED", 400, ErrorCode::invalidArgument},
+        {ApiCode::rateLimited, "RATE_LIMITED", 429, ErrorCode::resourceExhausted},
+        {ApiCode::dailyLimit, "DAILY_LIMIT", 429, ErrorCode::resourceExhausted},
+        {ApiCode::unauthorized, "UNAUTHORIZED", 401, ErrorCode::unauthenticated},
+        {ApiCode::forbidden, "FORBIDDEN", 403, ErrorCode::permissionDenied},
+        {ApiCode::notFound, "NOT_FOUND", 404, ErrorCode::notFound},
+        {ApiCode::methodNotAllowed, "METHOD_NOT_ALLOWED", 405, ErrorCode::invalidArgument},
+        {ApiCode::payloadTooLarge, "PAYLOAD_TOO_LARGE", 413, ErrorCode::resourceExhausted},
+        {ApiCode::headersTooLarge, "HEADERS_TOO_LARGE", 431, ErrorCode::resourceExhausted},
+        {ApiCode::uriTooLong, "URI_TOO_LONG", 414, ErrorCode::resourceExhausted},
+        {ApiCode::notImplemented, "NOT_IMPLEMENTED", 501, ErrorCode::failedPrecondition},
+        {ApiCode::invalidNickname, "INVALID_NICKNAME", 400, ErrorCode::invalidArgument},
+        {ApiCode::invalidImage, "INVALID_IMAGE", 400, ErrorCode::invalidArgument},
+        {ApiCode::imageTooLarge, "IMAGE_TOO_LARGE", 413, ErrorCode::resourceExhausted},
+        {ApiCode::smsFailed, "SMS_FAILED", 502, ErrorCode::unavailable},
+        {ApiCode::internal, "INTERNAL", 500, ErrorCode::internal},
+        {ApiCode::unavailable, "UNAVAILABLE", 503, ErrorCode::unavailable},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(codeText(row.code), row.text);
+        EXPECT_EQ(httpStatusOf(row.code), row.status);
+        EXPECT_EQ(errorCodeOf(row.code), row.canonical);
+    }
+}
+
+TEST(ApiCode, StorageFailuresReachTheClientAs503OrElse500) {
+    struct Row {
+        ErrorCode storage;
+        ApiCode answered;
+    };
+    const Row rows[] = {
+        {ErrorCode::unavailable, ApiCode::unavailable},     {ErrorCode::deadlineExceeded, ApiCode::unavailable},
+        {ErrorCode::resourceExhausted, ApiCode::unavailable}, {ErrorCode::permissionDenied, ApiCode::unavailable},
+        {ErrorCode::dataLoss, ApiCode::internal},           {ErrorCode::internal, ApiCode::internal},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(errorCodeName(row.storage)));
+        auto answered = apiErrorOf({row.storage, "the database's own words"});
+        EXPECT_EQ(answered.code, row.answered);
+        EXPECT_EQ(answered.message.find("the database"), std::string::npos) << "the client gets words for a user";
+    }
+}
+
+TEST(HttpFraming, TransferCodingsThatLeaveTheLengthAmbiguousAreRefused) {
+    struct Row {
+        const char* name;
+        std::vector<std::pair<boost::beast::http::field, const char*>> fields;
+        std::optional<ApiCode> refusal;
+    };
+    using boost::beast::http::field;
+    const Row rows[] = {
+        {"no coding", {{field::content_length, "2"}}, std::nullopt},
+        {"chunked", {{field::transfer_encoding, "chunked"}}, std::nullopt},
+        {"Chunked in capitals", {{field::transfer_encoding, " Chunked "}}, std::nullopt},
+        {"gzip alone", {{field::transfer_encoding, "gzip"}}, ApiCode::badRequest},
+        {"chunked then gzip", {{field::transfer_encoding, "chunked, gzip"}}, ApiCode::badRequest},
+        {"chunked twice", {{field::transfer_encoding, "chunked, chunked"}}, ApiCode::badRequest},
+        {"gzip then chunked", {{field::transfer_encoding, "gzip, chunked"}}, ApiCode::notImplemented},
+        {"over two lines", {{field::transfer_encoding, "gzip"}, {field::transfer_encoding, "chunked"}},
+         ApiCode::notImplemented},
+        {"empty", {{field::transfer_encoding, ""}}, ApiCode::badRequest},
+        {"with a length", {{field::transfer_encoding, "chunked"}, {field::content_length, "2"}}, ApiCode::badRequest},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        boost::beast::http::request_header<> head;
+        head.method(boost::beast::http::verb::post);
+        head.target("/api/wishes");
+        for (const auto& [name, value] : row.fields) head.insert(name, value);
+        auto refusal = refusalOfHead(head);
+        ASSERT_EQ(refusal.has_value(), row.refusal.has_value());
+        EXPECT_TRUE(!refusal || refusal->code == *row.refusal) << codeText(refusal->code);
+    }
+}
 
 TEST(WriteRule, TheCopyChangedLastWins) {
     struct Case {
