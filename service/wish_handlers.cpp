@@ -29,7 +29,7 @@ ApiResult<std::string> nameOf(const Json& value) {
     auto name = trimmed(value.get<std::string>());
     if (name.find('\0') != std::string::npos) return fail(ApiCode::badRequest, "愿望名称含有无效字符");
     if (name.empty()) return fail(ApiCode::badRequest, "愿望名称不能为空");
-    if (utf16Length(name) > maxWishNameLength) return fail(ApiCode::badRequest, "愿望名称不能超过 100 个字");
+    if (utf16Length(name) > maxWishNameLength) return fail(ApiCode::badRequest, "愿望名称不能超过 1000 个字");
     return name;
 }
 

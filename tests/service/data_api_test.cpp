@@ -127,11 +127,12 @@ TEST_F(DataApi, RecordsHaveSizeLimitsNoRealClientReaches) {
         Json body;
         int status;
     };
-    const std::string hundred(100, 'x');
+    const std::string thousand(1000, 'x');
     const Case cases[] = {
-        {"a wish name of 100", "POST", "/api/wishes", {{"name", hundred}, {"price", 1}}, 200},
-        {"a wish name of 101", "POST", "/api/wishes", {{"name", hundred + "x"}, {"price", 1}}, 400},
-        {"a wish renamed to 101", "PUT", "/api/wishes/1", {{"name", hundred + "x"}}, 400},
+        {"a wish name of 1000", "POST", "/api/wishes", {{"name", thousand}, {"price", 1}}, 200},
+        {"a wish name of 1001", "POST", "/api/wishes", {{"name", thousand + "x"}, {"price", 1}}, 400},
+        {"a wish renamed to 1001", "PUT", "/api/wishes/1", {{"name", thousand + "x"}}, 400},
+        {"a wish name of 60,000", "POST", "/api/wishes", {{"name", std::string(60000, 'x')}, {"price", 1}}, 400},
         {"the last day of 2099", "PUT", "/api/work-log/2099-12-31", {{"minutes", 1}, {"modifiedAt", 1}}, 200},
         {"year 0", "PUT", "/api/work-log/0000-01-01", {{"minutes", 1}, {"modifiedAt", 1}}, 400},
         {"year 9999", "PUT", "/api/work-log/9999-12-31", {{"minutes", 1}, {"modifiedAt", 1}}, 400},
@@ -170,7 +171,7 @@ TEST_F(DataApi, WishCreationIsIdempotentPerClientId) {
     auto other = call("POST", "/api/wishes", Json{{"name", "书"}, {"price", 45.5}, {"clientId", "1765000000001"}}, m_token);
     EXPECT_NE(other.json["data"]["id"], id);
     // The app puts no limit on a name; a refused creation would hold up every later change of the
-    // account, so any name that fits in a request is taken.
+    // account, so any name a person could type is taken (the limit sits far above it).
     std::string longName(1000, 'x');
     auto named = call("POST", "/api/wishes", Json{{"name", longName}, {"price", 1}, {"clientId", "1765000000002"}}, m_token);
     ASSERT_EQ(named.status, 200) << named.body;
