@@ -274,12 +274,16 @@ TEST(GatewayUrl, SplitsIntoWhatTheSenderConnectsTo) {
 
 TEST(ServiceConfig, FlagsOverEnvironmentOverDefaults) {
     std::map<std::string, std::string> environment = {{"HOME", "/home/u"}, {"WAGETICK_SMS_DAILY_PER_PHONE", "3"},
-                                                      {"WAGETICK_LISTEN", "127.0.0.1:9000"}};
+                                                      {"WAGETICK_LISTEN", "127.0.0.1:9000"},
+                                                      {"WAGETICK_DRAIN_SECONDS", "7"},
+                                                      {"WAGETICK_DATABASE_TIMEOUT_SECONDS", "2"}};
     auto env = [&](const std::string& name) -> std::optional<std::string> {
         auto found = environment.find(name);
         return found == environment.end() ? std::nullopt : std::optional(found->second);
     };
-    auto parsed = parseConfig({"--listen=127.0.0.1:9100", "--trust-forwarded-for"}, env);
+    auto parsed = parseConfig({"--listen=127.0.0.1:9100", "--trust-forwarded-for", "--max-connections", "500",
+                               "--sms-max-in-flight=8", "--drain-seconds", "3"},
+                              env);
     ASSERT_TRUE(parsed) << parsed.error().message;
     const auto& config = parsed->config;
     EXPECT_EQ(config.listenPort, 9100);
@@ -291,6 +295,11 @@ TEST(ServiceConfig, FlagsOverEnvironmentOverDefaults) {
     EXPECT_EQ(config.sms, SmsMode::console);
     EXPECT_EQ(config.backupTime.minuteOfDay, 22 * 60);
     EXPECT_EQ(config.backupTime.utcOffsetMinutes, 8 * 60);
+    EXPECT_EQ(config.maxConnections, 500u);
+    EXPECT_EQ(config.smsMaxInFlight, 8u);
+    EXPECT_EQ(config.smsGatewayTimeout, std::chrono::seconds(10));
+    EXPECT_EQ(config.drainTime, std::chrono::seconds(3)) << "the flag wins over the variable";
+    EXPECT_EQ(config.databaseTimeout, std::chrono::seconds(2));
 
     auto postgres = parseConfig({"--database", "postgresql://u@db/wagetick"}, env);
     ASSERT_TRUE(postgres);
@@ -303,6 +312,10 @@ TEST(ServiceConfig, FlagsOverEnvironmentOverDefaults) {
         {"--sms", "carrier-pigeon"},
         {"--sms", "gateway"},
         {"--workers", "0"},
+        {"--max-connections", "1"},
+        {"--sms-max-in-flight", "0"},
+        {"--database-timeout-seconds", "0"},
+        {"--drain-seconds", "-1"},
         {"--backup-time", "22:00"},
         {"--public-origin", "ftp://x"},
         {"--no-such-flag"},
