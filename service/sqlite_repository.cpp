@@ -77,7 +77,7 @@ using sql::Transaction;
 Result<std::unique_ptr<Database>> openConnection(const std::string& path, std::chrono::milliseconds timeout) {
     // Every commit survives the service crashing, which is what an acknowledged write promises; WAL
     // with NORMAL sync may lose the last commits on a power cut, in exchange for no fsync per commit.
-    const sql::DatabaseOptions options{sql::JournalMode::wal, sql::SyncMode::normal, timeout, 0};
+    const sql::DatabaseOptions options{sql::JournalMode::wal, sql::SyncMode::normal, timeout, 0, timeout};
     auto db = TRY(Database::open(path, options));
     TRY(db->execute("PRAGMA foreign_keys = ON"));
     return db;

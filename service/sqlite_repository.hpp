@@ -20,7 +20,8 @@ template <typename Connection> class ConnectionPool;
 class SqliteRepository final : public Repository {
   public:
     // Opens the file (creating it and its tables when missing) and brings the schema up to date.
-    // Every wait (for the write turn, a connection, another process's lock) is bounded by `timeout`.
+    // Every wait (for the write turn, a connection, another process's lock) and every statement's
+    // work is bounded by `timeout`.
     static Result<std::unique_ptr<SqliteRepository>> open(std::string path, std::size_t connections,
                                                           std::chrono::milliseconds timeout);
     ~SqliteRepository() override;

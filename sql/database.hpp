@@ -41,6 +41,9 @@ struct DatabaseOptions {
     // Largest size of the file in pages of 4096 bytes; 0 keeps SQLite's limit. A write that would
     // grow the file beyond it fails as full.
     std::int64_t maxPageCount = 0;
+    // Longest one execute() or one step() may compute before it is interrupted and fails as
+    // deadlineExceeded; 0 sets no limit. (Waiting for a lock is busyTimeout's.)
+    std::chrono::milliseconds statementTimeout{0};
 };
 
 class Database {
@@ -78,9 +81,10 @@ class Database {
     Result<std::string> integrityCheck();
 
   private:
-    explicit Database(sqlite3* db) : m_db(db) {}
+    Database(sqlite3* db, std::chrono::milliseconds statementTimeout);
 
     sqlite3* m_db;
+    std::unique_ptr<StatementClock> m_clock;
 };
 
 } // namespace wt::sql

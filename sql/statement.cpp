@@ -8,13 +8,15 @@
 namespace wt::sql {
 
 Statement::Statement(Statement&& other) noexcept
-    : m_db(std::exchange(other.m_db, nullptr)), m_statement(std::exchange(other.m_statement, nullptr)) {}
+    : m_db(std::exchange(other.m_db, nullptr)), m_statement(std::exchange(other.m_statement, nullptr)),
+      m_clock(std::exchange(other.m_clock, nullptr)) {}
 
 Statement& Statement::operator=(Statement&& other) noexcept {
     if (this != &other) {
         sqlite3_finalize(m_statement);
         m_db = std::exchange(other.m_db, nullptr);
         m_statement = std::exchange(other.m_statement, nullptr);
+        m_clock = std::exchange(other.m_clock, nullptr);
     }
     return *this;
 }
@@ -48,6 +50,7 @@ void Statement::bindNull(int index) {
 }
 
 Result<bool> Statement::step() {
+    m_clock->arm();
     const int rc = sqlite3_step(m_statement);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;

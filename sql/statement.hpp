@@ -5,6 +5,7 @@
 #include "base/result.hpp"
 #include "sql/error.hpp"
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,6 +14,17 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace wt::sql {
+
+// The time one call into SQLite may take on a connection; shared by the connection's statements.
+struct StatementClock {
+    std::chrono::milliseconds limit{0};
+    std::chrono::steady_clock::time_point deadline;
+
+    // Starts the time of one call.
+    void arm() {
+        if (limit.count() > 0) deadline = std::chrono::steady_clock::now() + limit;
+    }
+};
 
 class Statement {
   public:
@@ -46,10 +58,12 @@ class Statement {
 
   private:
     friend class Database;
-    Statement(sqlite3* db, sqlite3_stmt* statement) : m_db(db), m_statement(statement) {}
+    Statement(sqlite3* db, sqlite3_stmt* statement, StatementClock* clock)
+        : m_db(db), m_statement(statement), m_clock(clock) {}
 
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_statement = nullptr;
+    StatementClock* m_clock = nullptr;
 };
 
 } // namespace wt::sql

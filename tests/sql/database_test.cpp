@@ -128,5 +128,24 @@ TEST(SqlDatabase, CopiesItselfToANewFileAndNeverOverAnExistingOne) {
     EXPECT_FALSE(std::filesystem::exists(folder.file("missing-folder/copy.db")));
 }
 
+TEST(SqlDatabase, AStatementThatRunsPastItsTimeIsInterrupted) {
+    testing::TempFolder folder;
+    DatabaseOptions options;
+    options.statementTimeout = std::chrono::milliseconds(100);
+    auto db = std::move(Database::open(folder.file(), options)).value();
+    const std::string_view endless =
+        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT count(*) FROM c";
+
+    auto stepped = db->prepare(endless)->step();
+    ASSERT_FALSE(stepped.hasValue());
+    EXPECT_EQ(stepped.error().code, ErrorCode::deadlineExceeded);
+    auto executed = db->execute(endless);
+    ASSERT_FALSE(executed.hasValue());
+    EXPECT_EQ(executed.error().code, ErrorCode::deadlineExceeded);
+
+    ASSERT_TRUE(db->execute("CREATE TABLE t (v TEXT)").hasValue()) << "the next call gets its own time";
+    EXPECT_EQ(countRows(*db), 0);
+}
+
 } // namespace
 } // namespace wt::sql
