@@ -28,10 +28,11 @@ std::optional<ApiError> refusalOfUnreadableRequest(const boost::beast::error_cod
     if (error.category() != http::make_error_code(http::error::end_of_stream).category()) return std::nullopt;
     if (error == http::error::end_of_stream || error == http::error::partial_message || error == http::error::short_read)
         return std::nullopt;
-    if (error == http::error::header_limit || error == http::error::buffer_overflow) {
+    if (error == http::error::header_limit) {
         if (received.find('\n') == std::string_view::npos) return ApiError{ApiCode::uriTooLong, "请求地址过长"};
         return ApiError{ApiCode::headersTooLarge, "请求头过大"};
     }
+    if (error == http::error::buffer_overflow) return ApiError{ApiCode::payloadTooLarge, "请求内容过大"};
     return badRequest();
 }
 

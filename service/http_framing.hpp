@@ -20,9 +20,9 @@ inline constexpr std::size_t maxTargetBytes = 8 * 1024;
 
 // The refusal for a request whose head or body failed to parse, given the bytes read but not taken
 // so far; nothing when the client just went away or the read failed otherwise (there is no one to
-// answer). Over-long heads answer 431, or 414 when the
-// request line alone is what ran over; every other malformation (a bad Content-Length, a bare CR or
-// LF, NUL in a header, both Content-Length and chunked ...) answers 400.
+// answer). An over-long head answers 431, or 414 when the request line alone is what ran over; more
+// input than the connection may hold answers 413; every other malformation (a bad Content-Length, a
+// bare CR or LF, NUL in a header, both Content-Length and chunked, a bad chunk) answers 400.
 std::optional<ApiError> refusalOfUnreadableRequest(const boost::beast::error_code& error, std::string_view received);
 
 // The refusal for a head that parsed: Transfer-Encoding together with Content-Length, or without
