@@ -115,7 +115,9 @@ TEST_F(DataApi, ATimeFarAheadIsLoweredToTheAllowedSkew) {
     }
     // A later write stamped even further ahead is lowered as well, and wins: no stamp sits out of
     // reach of the writes that come after it.
-    auto later = call("PUT", "/api/work-log/2026-03-02", Json{{"minutes", 90}, {"modifiedAt", now + 2 * day}}, m_token);
+    // (Based on the stored revision, so it wins even within the same millisecond of the service's clock.)
+    auto later = call("PUT", "/api/work-log/2026-03-02",
+                      Json{{"minutes", 90}, {"modifiedAt", now + 2 * day}, {"baseRevision", 1}}, m_token);
     EXPECT_EQ(later.json["applied"], true) << later.body;
 }
 
