@@ -11,23 +11,23 @@
 namespace wt::service {
 namespace {
 
-ServiceResult<std::string> phoneOf(const Json& body) {
+ApiResult<std::string> phoneOf(const Json& body) {
     auto found = body.find("phone");
     if (found == body.end() || !found->is_string() || !isPhoneNumber(found->get<std::string>()))
-        return fail(ErrorCode::InvalidPhone, "请输入正确的手机号");
+        return fail(ApiCode::invalidPhone, "请输入正确的手机号");
     return found->get<std::string>();
 }
 
-ServiceResult<std::string> codeOf(const Json& body) {
+ApiResult<std::string> codeOf(const Json& body) {
     auto found = body.find("code");
     if (found == body.end() || !found->is_string() || !isSmsCode(found->get<std::string>()))
-        return fail(ErrorCode::InvalidCode, "请输入 6 位验证码");
+        return fail(ApiCode::invalidCode, "请输入 6 位验证码");
     return found->get<std::string>();
 }
 
-ServiceResult<Account> existingAccount(HandlerContext& context, std::int64_t accountId) {
-    auto account = context.repository.accountById(accountId);
-    if (!account) return fail(ErrorCode::Unauthorized, "登录已过期");
+ApiResult<Account> existingAccount(HandlerContext& context, std::int64_t accountId) {
+    auto account = TRY(context.repository.accountById(accountId));
+    if (!account) return fail(ApiCode::unauthorized, "登录已过期");
     return std::move(*account);
 }
 
@@ -42,7 +42,7 @@ Json accountJson(const HandlerContext& context, const Account& account) {
     return data;
 }
 
-ApiOutcome sendSms(HandlerContext& context, const ApiRequest& request) {
+ApiResult<PendingText> prepareCodeText(HandlerContext& context, const ApiRequest& request) {
     auto body = parseObjectBody(request.body);
     if (!body) return Unexpected{body.error()};
     auto phone = phoneOf(*body);
@@ -50,7 +50,7 @@ ApiOutcome sendSms(HandlerContext& context, const ApiRequest& request) {
     std::string purpose = "login";
     if (auto found = body->find("purpose"); found != body->end() && !found->is_null()) {
         if (!found->is_string() || (*found != "login" && *found != "delete"))
-            return fail(ErrorCode::InvalidPurpose, "验证码用途无效");
+            return fail(ApiCode::invalidPurpose, "验证码用途无效");
         purpose = found->get<std::string>();
     }
     if (purpose == "delete") {
@@ -59,13 +59,9 @@ ApiOutcome sendSms(HandlerContext& context, const ApiRequest& request) {
         auto account = existingAccount(context, *accountId);
         if (!account) return Unexpected{account.error()};
         if (account->phone != *phone)
-            return fail(ErrorCode::Forbidden, "注销验证码只能发送至账号绑定的手机号");
+            return fail(ApiCode::forbidden, "注销验证码只能发送至账号绑定的手机号");
     }
-    auto issued = issueCode(context, *phone, purpose, request.clientAddress);
-    if (!issued) return Unexpected{issued.error()};
-    Json data = Json::object();
-    if (*issued) data["debugCode"] = **issued;
-    return Envelope{std::move(data)};
+    return storeNewCode(context, *phone, purpose, request.clientAddress);
 }
 
 ApiOutcome loginSms(HandlerContext& context, const ApiRequest& request) {
@@ -77,9 +73,9 @@ ApiOutcome loginSms(HandlerContext& context, const ApiRequest& request) {
     if (!code) return Unexpected{code.error()};
     auto verified = verifyCode(context, *phone, "login", *code);
     if (!verified) return Unexpected{verified.error()};
-    auto account = context.repository.findOrCreateAccount(*phone, context.now());
+    auto account = TRY(context.repository.findOrCreateAccount(*phone, context.now()));
     Json data = Json::object();
-    data["token"] = openSession(context, account.id);
+    data["token"] = TRY(openSession(context, account.id));
     data["user"] = accountJson(context, account);
     return Envelope{std::move(data)};
 }
@@ -90,8 +86,9 @@ ApiOutcome getMe(HandlerContext& context, std::int64_t accountId) {
     return Envelope{accountJson(context, *account)};
 }
 
-ApiOutcome revokeSessions(HandlerContext& context, std::int64_t accountId) {
-    context.repository.revokeSessions(accountId);
+ApiOutcome revokeSessions(HandlerContext& context, const ApiRequest& request, std::int64_t accountId) {
+    TRY(parseObjectBody(request.body));
+    TRY(context.repository.revokeSessions(accountId));
     return Envelope{Json::object()};
 }
 
@@ -99,14 +96,14 @@ ApiOutcome deleteAccount(HandlerContext& context, const ApiRequest& request, std
     auto body = parseObjectBody(request.body);
     if (!body) return Unexpected{body.error()};
     if (auto confirm = body->find("confirm"); confirm == body->end() || *confirm != "DELETE")
-        return fail(ErrorCode::ConfirmRequired, "请确认注销（confirm 须为 DELETE）");
+        return fail(ApiCode::confirmRequired, "请确认注销（confirm 须为 DELETE）");
     auto code = codeOf(*body);
     if (!code) return Unexpected{code.error()};
     auto account = existingAccount(context, accountId);
     if (!account) return Unexpected{account.error()};
     auto verified = verifyCode(context, account->phone, "delete", *code);
     if (!verified) return Unexpected{verified.error()};
-    context.repository.deleteAccount(accountId);
+    TRY(context.repository.deleteAccount(accountId));
     return Envelope{Json::object()};
 }
 
@@ -118,16 +115,16 @@ ApiOutcome exportAccount(HandlerContext& context, std::int64_t accountId) {
     profile["createdAt"] = static_cast<double>(account->createdAt);
     data["account"] = std::move(profile);
     Json sessions = Json::array();
-    for (const auto& session : context.repository.sessions(accountId)) {
+    for (const auto& session : TRY(context.repository.sessions(accountId))) {
         Json entry = Json::object();
         entry["createdAt"] = static_cast<double>(session.createdAt);
         sessions.push_back(std::move(entry));
     }
     data["sessions"] = std::move(sessions);
-    data["settings"] = settingsExport(context, accountId);
-    data["workLog"] = workLogJson(context.repository.allWorkDays(accountId));
-    data["wishes"] = wishListJson(context.repository.wishes(accountId));
-    data["avatar"] = avatarExport(context, *account);
+    data["settings"] = TRY(settingsExport(context, accountId));
+    data["workLog"] = workLogJson(TRY(context.repository.allWorkDays(accountId)));
+    data["wishes"] = wishListJson(TRY(context.repository.wishes(accountId)));
+    data["avatar"] = TRY(avatarExport(context, *account));
     return Envelope{std::move(data)};
 }
 

@@ -4,15 +4,17 @@
 
 #include "service/api_message.hpp"
 #include "service/handler_context.hpp"
+#include "service/sms_codes.hpp"
 
 #include <cstdint>
 
 namespace wt::service {
 
-ApiOutcome sendSms(HandlerContext& context, const ApiRequest& request);
+// The checks and the stored code of POST /api/sms/send; the text goes out afterwards (SmsDispatch).
+ApiResult<PendingText> prepareCodeText(HandlerContext& context, const ApiRequest& request);
 ApiOutcome loginSms(HandlerContext& context, const ApiRequest& request);
 ApiOutcome getMe(HandlerContext& context, std::int64_t accountId);
-ApiOutcome revokeSessions(HandlerContext& context, std::int64_t accountId);
+ApiOutcome revokeSessions(HandlerContext& context, const ApiRequest& request, std::int64_t accountId);
 ApiOutcome deleteAccount(HandlerContext& context, const ApiRequest& request, std::int64_t accountId);
 ApiOutcome exportAccount(HandlerContext& context, std::int64_t accountId);
 

@@ -5,7 +5,7 @@ namespace {
 
 // Far above what any record of the app nests; copying or writing a JSON tree recurses once per
 // level, so a body nested thousands deep would overflow a worker's stack.
-constexpr int kMaxNesting = 64;
+constexpr int maxNesting = 64;
 
 bool nestsTooDeep(std::string_view text) {
     int depth = 0;
@@ -20,7 +20,7 @@ bool nestsTooDeep(std::string_view text) {
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
-            if (++depth > kMaxNesting) return true;
+            if (++depth > maxNesting) return true;
         } else if (c == ']' || c == '}') {
             --depth;
         }
@@ -38,7 +38,7 @@ ApiReply okReply(const Envelope& envelope) {
     if (envelope.modifiedAt) body["modifiedAt"] = *envelope.modifiedAt;
     if (envelope.applied) body["applied"] = *envelope.applied;
     ApiReply reply;
-    reply.body = toJsonText(body);
+    reply.body = std::make_shared<const std::string>(toJsonText(body));
     return reply;
 }
 
@@ -46,13 +46,13 @@ ApiReply okReply(Json data) {
     return okReply(Envelope(std::move(data)));
 }
 
-ApiReply errorReply(const ServiceError& error) {
+ApiReply errorReply(const ApiError& error) {
     Json body = Json::object();
     body["code"] = std::string(codeText(error.code));
     body["message"] = error.message;
     ApiReply reply;
     reply.status = httpStatusOf(error.code);
-    reply.body = toJsonText(body);
+    reply.body = std::make_shared<const std::string>(toJsonText(body));
     return reply;
 }
 
@@ -60,11 +60,11 @@ ApiReply toReply(const ApiOutcome& outcome) {
     return outcome ? okReply(outcome.value()) : errorReply(outcome.error());
 }
 
-ServiceResult<Json> parseObjectBody(const std::string& body) {
-    if (nestsTooDeep(body)) return fail(ErrorCode::BadRequest, "请求内容嵌套过深");
+ApiResult<Json> parseObjectBody(const std::string& body) {
+    if (nestsTooDeep(body)) return fail(ApiCode::badRequest, "请求内容嵌套过深");
     auto parsed = parseJson(body);
-    if (!parsed) return fail(ErrorCode::BadRequest, "请求内容不是有效的 JSON");
-    if (!parsed->is_object()) return fail(ErrorCode::BadRequest, "请求内容必须是 JSON 对象");
+    if (!parsed) return fail(ApiCode::badRequest, "请求内容不是有效的 JSON");
+    if (!parsed->is_object()) return fail(ApiCode::badRequest, "请求内容必须是 JSON 对象");
     return std::move(*parsed);
 }
 

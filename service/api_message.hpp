@@ -2,19 +2,20 @@
 // A request as the handlers see it and the reply they give, free of any HTTP library.
 
 #include "base/json.hpp"
-#include "service/service_error.hpp"
+#include "service/api_error.hpp"
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace wt::service {
 
-enum class Method { Get, Post, Put, Delete, Other };
+enum class Method { get, head, post, put, delete_, other };
 
 struct ApiRequest {
-    Method method = Method::Get;
+    Method method = Method::get;
     std::string path;                          // without the query
     std::map<std::string, std::string> query;  // percent-decoded
     std::string authorization;                 // the Authorization header, as sent
@@ -25,7 +26,9 @@ struct ApiRequest {
 struct ApiReply {
     int status = 200;
     std::string contentType = "application/json; charset=utf-8";
-    std::string body;
+    // Shared and immutable, so replies that send the same bytes (an avatar to many readers) hold one
+    // copy between them however slowly each is read.
+    std::shared_ptr<const std::string> body;
     std::vector<std::pair<std::string, std::string>> headers;
 };
 
@@ -44,13 +47,13 @@ struct Envelope {
 
 ApiReply okReply(const Envelope& envelope);
 ApiReply okReply(Json data);
-ApiReply errorReply(const ServiceError& error);
+ApiReply errorReply(const ApiError& error);
 
 // Handlers answer either an envelope or one of the closed set of errors.
-using ApiOutcome = ServiceResult<Envelope>;
+using ApiOutcome = ApiResult<Envelope>;
 ApiReply toReply(const ApiOutcome& outcome);
 
 // The body as a JSON object; anything else is BAD_REQUEST.
-ServiceResult<Json> parseObjectBody(const std::string& body);
+ApiResult<Json> parseObjectBody(const std::string& body);
 
 } // namespace wt::service

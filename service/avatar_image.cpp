@@ -3,10 +3,10 @@
 namespace wt::service {
 namespace {
 
-constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr std::string_view base64Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 int valueOf(char c) {
-    auto position = kAlphabet.find(c);
+    auto position = base64Alphabet.find(c);
     return position == std::string_view::npos ? -1 : static_cast<int>(position);
 }
 
@@ -37,10 +37,10 @@ std::string encodeBase64(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size(); i += 3) {
         auto byte = [&](std::size_t k) { return i + k < bytes.size() ? static_cast<unsigned char>(bytes[i + k]) : 0u; };
         unsigned triple = (byte(0) << 16) | (byte(1) << 8) | byte(2);
-        text.push_back(kAlphabet[(triple >> 18) & 63]);
-        text.push_back(kAlphabet[(triple >> 12) & 63]);
-        text.push_back(i + 1 < bytes.size() ? kAlphabet[(triple >> 6) & 63] : '=');
-        text.push_back(i + 2 < bytes.size() ? kAlphabet[triple & 63] : '=');
+        text.push_back(base64Alphabet[(triple >> 18) & 63]);
+        text.push_back(base64Alphabet[(triple >> 12) & 63]);
+        text.push_back(i + 1 < bytes.size() ? base64Alphabet[(triple >> 6) & 63] : '=');
+        text.push_back(i + 2 < bytes.size() ? base64Alphabet[triple & 63] : '=');
     }
     return text;
 }
@@ -52,21 +52,21 @@ std::optional<std::string> sniffImageType(std::string_view bytes) {
     return std::nullopt;
 }
 
-ServiceResult<AvatarImage> decodeAvatar(std::string_view dataUrl) {
-    constexpr std::string_view kPrefix = "data:";
-    constexpr std::string_view kMarker = ";base64,";
-    auto marker = dataUrl.find(kMarker);
-    if (dataUrl.substr(0, kPrefix.size()) != kPrefix || marker == std::string_view::npos)
-        return fail(ErrorCode::InvalidImage, "头像须为 base64 编码的图片（data URL）");
-    std::string declared(dataUrl.substr(kPrefix.size(), marker - kPrefix.size()));
+ApiResult<AvatarImage> decodeAvatar(std::string_view dataUrl) {
+    constexpr std::string_view dataPrefix = "data:";
+    constexpr std::string_view base64Marker = ";base64,";
+    auto marker = dataUrl.find(base64Marker);
+    if (dataUrl.substr(0, dataPrefix.size()) != dataPrefix || marker == std::string_view::npos)
+        return fail(ApiCode::invalidImage, "头像须为 base64 编码的图片（data URL）");
+    std::string declared(dataUrl.substr(dataPrefix.size(), marker - dataPrefix.size()));
     if (declared == "image/jpg") declared = "image/jpeg";
-    auto payload = dataUrl.substr(marker + kMarker.size());
-    if (payload.size() > (kMaxAvatarBytes + 2) / 3 * 4) return fail(ErrorCode::ImageTooLarge, "头像不能超过 1 MB");
+    auto payload = dataUrl.substr(marker + base64Marker.size());
+    if (payload.size() > (maxAvatarBytes + 2) / 3 * 4) return fail(ApiCode::imageTooLarge, "头像不能超过 1 MB");
     auto bytes = decodeBase64(payload);
-    if (!bytes) return fail(ErrorCode::InvalidImage, "头像数据不是有效的 base64");
-    if (bytes->size() > kMaxAvatarBytes) return fail(ErrorCode::ImageTooLarge, "头像不能超过 1 MB");
+    if (!bytes) return fail(ApiCode::invalidImage, "头像数据不是有效的 base64");
+    if (bytes->size() > maxAvatarBytes) return fail(ApiCode::imageTooLarge, "头像不能超过 1 MB");
     auto actual = sniffImageType(*bytes);
-    if (!actual || *actual != declared) return fail(ErrorCode::InvalidImage, "头像须为 PNG、JPEG 或 WebP 图片");
+    if (!actual || *actual != declared) return fail(ApiCode::invalidImage, "头像须为 PNG、JPEG 或 WebP 图片");
     return AvatarImage{*actual, std::move(*bytes)};
 }
 

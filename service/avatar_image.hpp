@@ -2,7 +2,7 @@
 // Avatar uploads arrive as base64 data URLs; only PNG, JPEG and WebP pass, judged by their bytes,
 // and at most 1 MiB. Pure.
 
-#include "service/service_error.hpp"
+#include "service/api_error.hpp"
 
 #include <cstddef>
 #include <optional>
@@ -11,7 +11,7 @@
 
 namespace wt::service {
 
-inline constexpr std::size_t kMaxAvatarBytes = 1024 * 1024;
+inline constexpr std::size_t maxAvatarBytes = 1024 * 1024;
 
 struct AvatarImage {
     std::string contentType;  // image/png, image/jpeg or image/webp
@@ -19,7 +19,7 @@ struct AvatarImage {
 };
 
 // Decodes "data:<type>;base64,<data>" and checks that the bytes are the declared kind of image.
-ServiceResult<AvatarImage> decodeAvatar(std::string_view dataUrl);
+ApiResult<AvatarImage> decodeAvatar(std::string_view dataUrl);
 
 // The content type the bytes show, or nothing for anything but PNG, JPEG and WebP.
 std::optional<std::string> sniffImageType(std::string_view bytes);

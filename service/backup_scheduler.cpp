@@ -49,15 +49,14 @@ asio::awaitable<void> BackupScheduler::run() {
         auto [error] = co_await m_timer.async_wait(asio::as_tuple(asio::use_awaitable));
         if (error || m_stopped) break;
         auto work = [this, due]() -> std::string {
-            try {
-                std::filesystem::create_directories(m_options.folder);
-                auto target = (std::filesystem::path(m_options.folder) / backupFileName(due)).string();
-                backupSqliteDatabase(m_databasePath, target);
-                int pruned = pruneBackups(m_options.folder, due, m_options.keepDays);
-                return "backup written to " + target + ", " + std::to_string(pruned) + " old backup(s) removed";
-            } catch (const std::exception& e) {
-                return std::string("backup failed: ") + e.what();
-            }
+            std::error_code folderError;
+            std::filesystem::create_directories(m_options.folder, folderError);
+            if (folderError) return "backup failed: " + folderError.message();
+            auto target = (std::filesystem::path(m_options.folder) / backupFileName(due)).string();
+            if (auto copied = backupSqliteDatabase(m_databasePath, target); !copied)
+                return "backup failed: " + copied.error().message;
+            int pruned = pruneBackups(m_options.folder, due, m_options.keepDays);
+            return "backup written to " + target + ", " + std::to_string(pruned) + " old backup(s) removed";
         };
         auto outcome = co_await offload(m_workers, work);
         std::fprintf(stderr, "wagetick-service: %s\n", outcome.c_str());

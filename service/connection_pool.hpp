@@ -1,8 +1,13 @@
 #pragma once
 // Database connections shared by the worker threads: at most `limit` open at once, made on demand,
 // each lent to one thread at a time. A lease returns its connection when it ends, unless the holder
-// found it broken and discarded it.
+// found it broken and discarded it. An idle connection that fails `check` is dropped instead of
+// lent. Waiting for a free connection is bounded by `wait`; a connection that cannot be made
+// answers the factory's error.
 
+#include "base/result.hpp"
+
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
@@ -15,9 +20,11 @@ namespace wt::service {
 
 template <typename Connection> class ConnectionPool {
   public:
-    using Factory = std::function<std::unique_ptr<Connection>()>;
+    using Factory = std::function<Result<std::unique_ptr<Connection>>()>;
+    using Check = std::function<bool(Connection&)>;
 
-    ConnectionPool(Factory factory, std::size_t limit) : m_factory(std::move(factory)), m_limit(limit) {}
+    ConnectionPool(Factory factory, Check check, std::size_t limit, std::chrono::milliseconds wait)
+        : m_factory(std::move(factory)), m_check(std::move(check)), m_limit(limit), m_wait(wait) {}
 
     class Lease {
       public:
@@ -41,22 +48,25 @@ template <typename Connection> class ConnectionPool {
         std::unique_ptr<Connection> m_connection;
     };
 
-    Lease acquire() {
+    Result<Lease> acquire() {
         std::unique_lock lock(m_mutex);
-        m_available.wait(lock, [&] { return !m_idle.empty() || m_open < m_limit; });
-        if (!m_idle.empty()) {
+        for (;;) {
+            if (!m_available.wait_for(lock, m_wait, [&] { return !m_idle.empty() || m_open < m_limit; }))
+                return failure(ErrorCode::unavailable, "every database connection stayed busy");
+            if (m_idle.empty()) break;
             auto connection = std::move(m_idle.back());
             m_idle.pop_back();
-            return Lease(*this, std::move(connection));
+            if (!m_check || m_check(*connection)) return Lease(*this, std::move(connection));
+            --m_open;
         }
         ++m_open;
         lock.unlock();
-        try {
-            return Lease(*this, m_factory());
-        } catch (...) {
+        auto made = m_factory();
+        if (!made) {
             giveBack(nullptr);
-            throw;
+            return Unexpected{std::move(made).error()};
         }
+        return Lease(*this, std::move(made).value());
     }
 
   private:
@@ -72,7 +82,9 @@ template <typename Connection> class ConnectionPool {
     }
 
     Factory m_factory;
+    Check m_check;
     std::size_t m_limit;
+    std::chrono::milliseconds m_wait;
     std::size_t m_open = 0;
     std::vector<std::unique_ptr<Connection>> m_idle;
     std::mutex m_mutex;

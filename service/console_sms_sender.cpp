@@ -4,10 +4,10 @@
 
 namespace wt::service {
 
-Result<Ok, std::string> ConsoleSmsSender::send(const SmsMessage& message) {
+boost::asio::awaitable<Result<Ok>> ConsoleSmsSender::send(const SmsMessage& message) {
     std::fprintf(stderr, "wagetick-service: [console sms] %s code for %s: %s\n", message.purpose.c_str(),
                  message.phone.c_str(), message.code.c_str());
-    return Ok{};
+    co_return Ok{};
 }
 
 } // namespace wt::service

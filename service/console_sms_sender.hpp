@@ -8,7 +8,7 @@ namespace wt::service {
 
 class ConsoleSmsSender final : public SmsSender {
   public:
-    Result<Ok, std::string> send(const SmsMessage& message) override;
+    boost::asio::awaitable<Result<Ok>> send(const SmsMessage& message) override;
     bool revealsCode() const override { return true; }
 };
 

@@ -12,12 +12,12 @@ namespace wt::service {
 namespace {
 
 std::string toHex(const unsigned char* bytes, std::size_t size) {
-    static constexpr char kDigits[] = "0123456789abcdef";
+    static constexpr char hexDigits[] = "0123456789abcdef";
     std::string hex;
     hex.reserve(size * 2);
     for (std::size_t i = 0; i < size; ++i) {
-        hex.push_back(kDigits[bytes[i] >> 4]);
-        hex.push_back(kDigits[bytes[i] & 15]);
+        hex.push_back(hexDigits[bytes[i] >> 4]);
+        hex.push_back(hexDigits[bytes[i] & 15]);
     }
     return hex;
 }
@@ -38,11 +38,11 @@ std::string newToken() { return randomHex(32); }
 
 std::string newSmsCode() {
     // Rejection sampling keeps every code equally likely.
-    constexpr std::uint32_t kLimit = 4294000000u;  // a multiple of 1 000 000 below 2^32
+    constexpr std::uint32_t rejectionLimit = 4294000000u;  // a multiple of 1 000 000 below 2^32
     std::uint32_t value = 0;
     do {
         fillRandom(reinterpret_cast<unsigned char*>(&value), sizeof value);
-    } while (value >= kLimit);
+    } while (value >= rejectionLimit);
     std::string code = std::to_string(value % 1000000u);
     return std::string(6 - code.size(), '0') + code;
 }

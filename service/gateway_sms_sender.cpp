@@ -2,8 +2,8 @@
 
 #include "base/json.hpp"
 
-#include <boost/asio/co_spawn.hpp>
-#include <boost/asio/io_context.hpp>
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/this_coro.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/use_awaitable.hpp>
@@ -11,7 +11,6 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 
-#include <exception>
 #include <optional>
 
 namespace wt::service {
@@ -21,14 +20,16 @@ namespace http = beast::http;
 
 namespace {
 
+constexpr auto asTuple = asio::as_tuple(asio::use_awaitable);
+
 template <typename Stream>
-asio::awaitable<int> exchange(Stream& stream, beast::tcp_stream& lowest, http::request<http::string_body>& request,
-                              std::chrono::milliseconds timeout) {
-    lowest.expires_after(timeout);
-    co_await http::async_write(stream, request, asio::use_awaitable);
+asio::awaitable<Result<int>> exchange(Stream& stream, http::request<http::string_body>& request) {
+    auto [writeError, written] = co_await http::async_write(stream, request, asTuple);
+    if (writeError) co_return wt::failure(ErrorCode::unavailable, "SMS gateway write failed: " + writeError.message());
     beast::flat_buffer buffer;
     http::response<http::string_body> response;
-    co_await http::async_read(stream, buffer, response, asio::use_awaitable);
+    auto [readError, read] = co_await http::async_read(stream, buffer, response, asTuple);
+    if (readError) co_return wt::failure(ErrorCode::unavailable, "SMS gateway read failed: " + readError.message());
     co_return static_cast<int>(response.result_int());
 }
 
@@ -75,7 +76,7 @@ std::optional<GatewayAddress> parseGatewayUrl(const std::string& url) {
 GatewaySmsSender::GatewaySmsSender(GatewayAddress address, std::string bearerToken, std::chrono::milliseconds timeout)
     : m_address(std::move(address)), m_bearerToken(std::move(bearerToken)), m_timeout(timeout) {}
 
-Result<Ok, std::string> GatewaySmsSender::send(const SmsMessage& message) {
+asio::awaitable<Result<Ok>> GatewaySmsSender::send(const SmsMessage& message) {
     Json body = Json::object();
     body["phone"] = message.phone;
     body["code"] = message.code;
@@ -90,44 +91,41 @@ Result<Ok, std::string> GatewaySmsSender::send(const SmsMessage& message) {
     request.body() = toJsonText(body);
     request.prepare_payload();
 
-    asio::io_context io;
-    std::optional<int> status;
-    std::string failure;
-    auto run = [&]() -> asio::awaitable<void> {
-        asio::ip::tcp::resolver resolver(io);
-        auto endpoints = co_await resolver.async_resolve(m_address.host, m_address.port, asio::use_awaitable);
-        if (!m_address.tls) {
-            beast::tcp_stream stream(io);
-            stream.expires_after(m_timeout);
-            co_await stream.async_connect(endpoints, asio::use_awaitable);
-            status = co_await exchange(stream, stream, request, m_timeout);
-            co_return;
-        }
+    auto executor = co_await asio::this_coro::executor;
+    asio::ip::tcp::resolver resolver(executor);
+    auto [resolveError, endpoints] = co_await resolver.async_resolve(m_address.host, m_address.port, asTuple);
+    if (resolveError)
+        co_return wt::failure(ErrorCode::unavailable, "SMS gateway unreachable: " + resolveError.message());
+
+    Result<int> status = wt::failure(ErrorCode::internal, "no exchange");
+    if (!m_address.tls) {
+        beast::tcp_stream stream(executor);
+        stream.expires_after(m_timeout);
+        auto [connectError, connected] = co_await stream.async_connect(endpoints, asTuple);
+        if (connectError)
+            co_return wt::failure(ErrorCode::unavailable, "SMS gateway unreachable: " + connectError.message());
+        status = co_await exchange(stream, request);
+    } else {
         asio::ssl::context tls(asio::ssl::context::tls_client);
         tls.set_default_verify_paths();
         tls.set_verify_mode(asio::ssl::verify_peer);
-        beast::ssl_stream<beast::tcp_stream> stream(io, tls);
+        beast::ssl_stream<beast::tcp_stream> stream(executor, tls);
         stream.set_verify_callback(asio::ssl::host_name_verification(m_address.host));
         if (!SSL_set_tlsext_host_name(stream.native_handle(), m_address.host.c_str()))
-            throw std::runtime_error("cannot set the TLS server name");
+            co_return wt::failure(ErrorCode::internal, "cannot set the TLS server name");
         beast::get_lowest_layer(stream).expires_after(m_timeout);
-        co_await beast::get_lowest_layer(stream).async_connect(endpoints, asio::use_awaitable);
-        co_await stream.async_handshake(asio::ssl::stream_base::client, asio::use_awaitable);
-        status = co_await exchange(stream, beast::get_lowest_layer(stream), request, m_timeout);
-    };
-    asio::co_spawn(io, run(), [&](std::exception_ptr error) {
-        if (!error) return;
-        try {
-            std::rethrow_exception(error);
-        } catch (const std::exception& e) {
-            failure = e.what();
-        }
-    });
-    io.run();
-
-    if (!status) return Unexpected{"SMS gateway unreachable: " + failure};
-    if (*status < 200 || *status > 299) return Unexpected{"SMS gateway answered HTTP " + std::to_string(*status)};
-    return Ok{};
+        auto [connectError, connected] = co_await beast::get_lowest_layer(stream).async_connect(endpoints, asTuple);
+        if (connectError)
+            co_return wt::failure(ErrorCode::unavailable, "SMS gateway unreachable: " + connectError.message());
+        auto [handshakeError] = co_await stream.async_handshake(asio::ssl::stream_base::client, asTuple);
+        if (handshakeError)
+            co_return wt::failure(ErrorCode::unavailable, "SMS gateway TLS failed: " + handshakeError.message());
+        status = co_await exchange(stream, request);
+    }
+    if (!status) co_return Unexpected{std::move(status).error()};
+    if (*status < 200 || *status > 299)
+        co_return wt::failure(ErrorCode::unavailable, "SMS gateway answered HTTP " + std::to_string(*status));
+    co_return Ok{};
 }
 
 } // namespace wt::service

@@ -1,6 +1,7 @@
 #pragma once
 // Production sender: POSTs {"phone", "code", "purpose"} as JSON to an SMS gateway over HTTP or
-// HTTPS (certificates checked against the system's store). Any 2xx answer counts as delivered.
+// HTTPS (certificates checked against the system's store). Any 2xx answer counts as delivered;
+// no answer within the timeout (from connecting to the last byte) counts as a failure.
 
 #include "service/sms_sender.hpp"
 
@@ -25,7 +26,7 @@ class GatewaySmsSender final : public SmsSender {
     // `bearerToken`, when not empty, goes out as "Authorization: Bearer ...".
     GatewaySmsSender(GatewayAddress address, std::string bearerToken, std::chrono::milliseconds timeout);
 
-    Result<Ok, std::string> send(const SmsMessage& message) override;
+    boost::asio::awaitable<Result<Ok>> send(const SmsMessage& message) override;
     bool revealsCode() const override { return false; }
 
   private:

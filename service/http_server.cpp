@@ -1,6 +1,7 @@
 #include "service/http_server.hpp"
 
-#include "service/offload.hpp"
+#include "service/http_framing.hpp"
+
 
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/co_spawn.hpp>
@@ -23,20 +24,20 @@ using asio::ip::tcp;
 
 namespace {
 
-constexpr auto kIdleTimeout = std::chrono::seconds(60);
-constexpr auto kTransferTimeout = std::chrono::seconds(30);
-constexpr std::size_t kHeaderLimit = 16 * 1024;
-constexpr auto kDrainTimeout = std::chrono::seconds(2);
-constexpr std::size_t kDrainLimit = 8 * 1024 * 1024;
-constexpr auto kTry = asio::as_tuple(asio::use_awaitable);
+constexpr auto idleTimeout = std::chrono::seconds(60);
+constexpr auto transferTimeout = std::chrono::seconds(30);
+constexpr std::size_t headerLimit = 16 * 1024;
+constexpr auto drainTimeout = std::chrono::seconds(5);
+constexpr auto asTuple = asio::as_tuple(asio::use_awaitable);
 
 Method methodOf(http::verb verb) {
     switch (verb) {
-    case http::verb::get: return Method::Get;
-    case http::verb::post: return Method::Post;
-    case http::verb::put: return Method::Put;
-    case http::verb::delete_: return Method::Delete;
-    default: return Method::Other;
+    case http::verb::get: return Method::get;
+    case http::verb::head: return Method::head;
+    case http::verb::post: return Method::post;
+    case http::verb::put: return Method::put;
+    case http::verb::delete_: return Method::delete_;
+    default: return Method::other;
     }
 }
 
@@ -73,6 +74,11 @@ std::map<std::string, std::string> parseQuery(std::string_view query) {
     return result;
 }
 
+std::string_view bufferedText(const beast::flat_buffer& buffer) {
+    auto bytes = buffer.data();
+    return {static_cast<const char*>(bytes.data()), bytes.size()};
+}
+
 std::string trimmed(std::string_view text) {
     auto first = text.find_first_not_of(" \t");
     if (first == std::string_view::npos) return {};
@@ -85,18 +91,40 @@ struct HttpServer::State : std::enable_shared_from_this<HttpServer::State> {
     struct Connection {
         beast::tcp_stream* stream = nullptr;
         bool idle = true;
+        std::chrono::steady_clock::time_point idleSince = std::chrono::steady_clock::now();
+        bool evicted = false;
     };
 
-    State(asio::io_context& context, asio::thread_pool& pool, const Router& r, HttpServerOptions o)
-        : io(context), workers(pool), router(r), options(std::move(o)), acceptor(context) {}
+    State(asio::io_context& context, Router& r, HttpServerOptions o)
+        : io(context), router(r), options(std::move(o)), acceptor(context), drainTimer(context) {}
 
     asio::io_context& io;
-    asio::thread_pool& workers;
-    const Router& router;
+    Router& router;
     HttpServerOptions options;
     tcp::acceptor acceptor;
     bool stopping = false;
+    bool drainExpired = false;
+    asio::steady_timer drainTimer;
     std::set<std::shared_ptr<Connection>> connections;
+
+    // Makes room for a new connection by closing the one idle longest (waiting for a request, or
+    // sending its head slowly); false when every connection has a request under way.
+    bool evictIdle() {
+        std::shared_ptr<Connection> oldest;
+        for (const auto& connection : connections)
+            if (connection->idle && !connection->evicted && (!oldest || connection->idleSince < oldest->idleSince))
+                oldest = connection;
+        if (!oldest) return false;
+        oldest->evicted = true;
+        beast::error_code ignored;
+        oldest->stream->socket().cancel(ignored);
+        return true;
+    }
+
+    void forget(const std::shared_ptr<Connection>& connection) {
+        connections.erase(connection);
+        if (stopping && connections.empty()) drainTimer.cancel();
+    }
 
     ApiRequest toApiRequest(http::request<http::string_body>& message, const tcp::endpoint& peer) const {
         ApiRequest request;
@@ -120,17 +148,17 @@ struct HttpServer::State : std::enable_shared_from_this<HttpServer::State> {
     }
 
     // Closing a socket with unread input makes the kernel reset the connection, which can destroy the
-    // answer before the client reads it; so read the rest of a refused body away first, briefly.
+    // answer before the client reads it; so read the rest of a refused body away first. The time
+    // bounds it, not the bytes: a client that sends its whole body before reading still gets the
+    // answer, however large the body.
     static asio::awaitable<void> drain(beast::tcp_stream& stream) {
         beast::error_code ignored;
         stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
-        stream.expires_after(kDrainTimeout);
-        std::array<char, 16 * 1024> scratch;
-        std::size_t total = 0;
-        while (total < kDrainLimit) {
-            auto [error, bytes] = co_await stream.async_read_some(asio::buffer(scratch), kTry);
+        stream.expires_after(drainTimeout);
+        std::array<char, 64 * 1024> scratch;
+        for (;;) {
+            auto [error, bytes] = co_await stream.async_read_some(asio::buffer(scratch), asTuple);
             if (error) break;
-            total += bytes;
         }
     }
 
@@ -144,67 +172,89 @@ struct HttpServer::State : std::enable_shared_from_this<HttpServer::State> {
         connections.insert(connection);
         // However this coroutine ends, shutdown must not reach the stream after it is gone.
         struct Registration {
-            std::set<std::shared_ptr<Connection>>& all;
+            State& state;
             std::shared_ptr<Connection> entry;
-            ~Registration() { all.erase(entry); }
-        } registration{connections, connection};
-        beast::flat_buffer buffer;
+            ~Registration() { state.forget(entry); }
+        } registration{*this, connection};
+        // The most a connection holds of its input: one head and one body at their limits.
+        beast::flat_buffer buffer(headerLimit + Router::largestBodyLimit(options.maxBodyBytes) + 64 * 1024);
 
-        while (!stopping) {
+        while (!stopping && !connection->evicted) {
             connection->idle = true;
+            connection->idleSince = std::chrono::steady_clock::now();
             http::request_parser<http::string_body> parser;
-            parser.header_limit(kHeaderLimit);
+            parser.header_limit(headerLimit);
             // The parser judges a declared length against the limit while it reads the header, before
             // the path is known; so it starts from the largest limit and the path's own follows.
             parser.body_limit(Router::largestBodyLimit(options.maxBodyBytes));
-            stream.expires_after(kIdleTimeout);
-            auto [headerError, headerBytes] = co_await http::async_read_header(stream, buffer, parser, kTry);
+            stream.expires_after(idleTimeout);
+            auto [headerError, headerBytes] = co_await http::async_read_header(stream, buffer, parser, asTuple);
             bool declaredTooLarge = headerError == http::error::body_limit;
-            if (headerError && !declaredTooLarge) break;
+            std::optional<ApiError> refusal;
+            if (headerError && !declaredTooLarge) {
+                refusal = refusalOfUnreadableRequest(headerError, bufferedText(buffer));
+                if (!refusal) break;
+            } else {
+                refusal = refusalOfHead(parser.get());
+            }
             connection->idle = false;
-
-            auto& header = parser.get();
-            if (!declaredTooLarge) {
-                auto limit = Router::bodyLimitFor(header.target(), options.maxBodyBytes);
-                parser.body_limit(limit);
-                declaredTooLarge = parser.content_length() && *parser.content_length() > limit;
-            }
-            if (!declaredTooLarge && beast::iequals(header[http::field::expect], "100-continue")) {
-                http::response<http::empty_body> proceed{http::status::continue_, 11};
-                auto [continueError, continueBytes] = co_await http::async_write(stream, proceed, kTry);
-                if (continueError) break;
-            }
-            stream.expires_after(kTransferTimeout);
-            beast::error_code bodyError = http::error::body_limit;
-            if (!declaredTooLarge) {
-                auto [readError, bodyBytes] = co_await http::async_read(stream, buffer, parser, kTry);
-                bodyError = readError;
-            }
 
             ApiReply reply;
             bool keepAlive = false;
+            const bool headOnly = !refusal && parser.get().method() == http::verb::head;
+            // A refused request is answered and its connection closed: what follows it cannot be
+            // told apart from its own bytes.
             bool unreadInput = false;
-            if (bodyError == http::error::body_limit) {
-                reply = errorReply({ErrorCode::PayloadTooLarge, "请求内容过大"});
+            if (refusal) {
+                reply = errorReply(*refusal);
                 unreadInput = true;
-            } else if (bodyError) {
-                break;
             } else {
-                auto message = parser.release();
-                keepAlive = message.keep_alive();
-                auto request = toApiRequest(message, peer);
-                auto work = [this, &request] { return router.handle(request); };
-                reply = co_await offload(workers, work);
+                auto& header = parser.get();
+                if (!declaredTooLarge) {
+                    auto limit = Router::bodyLimitFor(header.target(), options.maxBodyBytes);
+                    parser.body_limit(limit);
+                    declaredTooLarge = parser.content_length() && *parser.content_length() > limit;
+                }
+                if (!declaredTooLarge && beast::iequals(header[http::field::expect], "100-continue")) {
+                    http::response<http::empty_body> proceed{http::status::continue_, 11};
+                    auto [continueError, continueBytes] = co_await http::async_write(stream, proceed, asTuple);
+                    if (continueError) break;
+                }
+                stream.expires_after(transferTimeout);
+                beast::error_code bodyError = http::error::body_limit;
+                if (!declaredTooLarge) {
+                    auto [readError, bodyBytes] = co_await http::async_read(stream, buffer, parser, asTuple);
+                    bodyError = readError;
+                }
+                if (bodyError == http::error::body_limit) {
+                    reply = errorReply({ApiCode::payloadTooLarge, "请求内容过大"});
+                    unreadInput = true;
+                } else if (bodyError) {
+                    auto badBody = refusalOfUnreadableRequest(bodyError, {});
+                    if (!badBody) break;
+                    reply = errorReply(*badBody);
+                    unreadInput = true;
+                } else {
+                    auto message = parser.release();
+                    keepAlive = message.keep_alive();
+                    auto request = toApiRequest(message, peer);
+                    reply = co_await router.handle(request);
+                }
             }
 
-            http::response<http::string_body> response{static_cast<http::status>(reply.status), 11};
+            http::response<http::span_body<const char>> response{static_cast<http::status>(reply.status), 11};
             response.set(http::field::content_type, reply.contentType);
             for (const auto& [name, value] : reply.headers) response.set(name, value);
-            response.body() = std::move(reply.body);
             response.keep_alive(keepAlive && !stopping);
-            response.prepare_payload();
-            stream.expires_after(kTransferTimeout);
-            auto [writeError, writeBytes] = co_await http::async_write(stream, response, kTry);
+            // HEAD answers as GET would, with the length of the body it does not send.
+            if (headOnly) {
+                response.content_length(reply.body->size());
+            } else {
+                response.body() = {reply.body->data(), reply.body->size()};
+                response.prepare_payload();
+            }
+            stream.expires_after(transferTimeout);
+            auto [writeError, writeBytes] = co_await http::async_write(stream, response, asTuple);
             if (!writeError && unreadInput) co_await drain(stream);
             if (writeError || !response.keep_alive()) break;
         }
@@ -217,12 +267,17 @@ struct HttpServer::State : std::enable_shared_from_this<HttpServer::State> {
     asio::awaitable<void> acceptLoop() {
         auto self = shared_from_this();
         while (!stopping) {
-            auto [error, socket] = co_await acceptor.async_accept(kTry);
+            auto [error, socket] = co_await acceptor.async_accept(asTuple);
             if (error) {
                 if (stopping || error == asio::error::operation_aborted) break;
                 // Out of descriptors and the like: pause instead of spinning on the same failure.
                 asio::steady_timer pause(io, std::chrono::milliseconds(100));
-                co_await pause.async_wait(kTry);
+                co_await pause.async_wait(asTuple);
+                continue;
+            }
+            if (connections.size() >= options.maxConnections && !evictIdle()) {
+                beast::error_code ignored;
+                socket.close(ignored);
                 continue;
             }
             socket.set_option(tcp::no_delay(true));
@@ -238,9 +293,8 @@ struct HttpServer::State : std::enable_shared_from_this<HttpServer::State> {
     }
 };
 
-HttpServer::HttpServer(asio::io_context& io, asio::thread_pool& workers, const Router& router,
-                       HttpServerOptions options)
-    : m_state(std::make_shared<State>(io, workers, router, std::move(options))) {}
+HttpServer::HttpServer(asio::io_context& io, Router& router, HttpServerOptions options)
+    : m_state(std::make_shared<State>(io, router, std::move(options))) {}
 
 HttpServer::~HttpServer() = default;
 
@@ -263,13 +317,26 @@ void HttpServer::start() {
 
 std::uint16_t HttpServer::boundPort() const { return m_state->acceptor.local_endpoint().port(); }
 
-void HttpServer::shutdown() {
+void HttpServer::shutdown(std::chrono::steady_clock::duration drainTime) {
     auto& s = *m_state;
+    if (s.stopping) return;
     s.stopping = true;
     beast::error_code ignored;
     s.acceptor.close(ignored);
     for (const auto& connection : s.connections)
         if (connection->idle) connection->stream->socket().cancel(ignored);
+    if (s.connections.empty()) return;
+    s.drainTimer.expires_after(drainTime);
+    s.drainTimer.async_wait([state = m_state](const beast::error_code& error) {
+        if (error) return;
+        state->drainExpired = true;
+        beast::error_code closeError;
+        for (const auto& connection : state->connections) connection->stream->socket().close(closeError);
+        // A connection waiting on a worker cannot end until the worker answers; stop waiting for it.
+        state->io.stop();
+    });
 }
+
+bool HttpServer::drainExpired() const { return m_state->drainExpired; }
 
 } // namespace wt::service

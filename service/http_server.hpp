@@ -1,13 +1,13 @@
 #pragma once
 // The HTTP/1.1 front of the service: accepts connections, reads requests within their size limits,
-// hands each to the router on the worker pool and writes the reply. Network thread only: every
+// hands each to the router and writes the reply. Network thread only: every
 // member function, shutdown included, runs on the io_context's single thread.
 
 #include "service/router.hpp"
 
 #include <boost/asio/io_context.hpp>
-#include <boost/asio/thread_pool.hpp>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -22,12 +22,14 @@ struct HttpServerOptions {
     // Behind a TLS terminator the client's address is the last hop of X-Forwarded-For; trusted only
     // when the operator says a proxy sets it, since anyone else can write that header.
     bool trustForwardedFor = false;
+    // Connections held at once. At the cap a new connection takes the place of the one idle longest,
+    // or is closed at once when every connection has a request under way.
+    std::size_t maxConnections = 10000;
 };
 
 class HttpServer {
   public:
-    HttpServer(boost::asio::io_context& io, boost::asio::thread_pool& workers, const Router& router,
-               HttpServerOptions options);
+    HttpServer(boost::asio::io_context& io, Router& router, HttpServerOptions options);
     ~HttpServer();
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
@@ -36,8 +38,11 @@ class HttpServer {
     void start();
     std::uint16_t boundPort() const;
 
-    // Stops accepting and closes idle connections; requests under way are finished and answered.
-    void shutdown();
+    // Stops accepting and closes idle connections; requests under way get `drainTime` to finish and
+    // answer. When it runs out first, every connection is closed and the io_context is stopped.
+    void shutdown(std::chrono::steady_clock::duration drainTime);
+    // True when shutdown's drain time ran out with requests still under way.
+    bool drainExpired() const;
 
   private:
     struct State;

@@ -1,5 +1,7 @@
 #include "service/input_rules.hpp"
 
+#include <algorithm>
+
 #include "base/local_time.hpp"
 
 #include <cctype>
@@ -36,6 +38,11 @@ bool isDateKey(std::string_view text) {
     return isValidDate(number(year), number(month), number(day));
 }
 
+bool isWorkLogDate(std::string_view text) {
+    // Date keys order as text the way they order as dates.
+    return isDateKey(text) && text >= "1970-01-01" && text <= "2099-12-31";
+}
+
 bool isUtf8(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
         auto lead = static_cast<unsigned char>(text[i]);
@@ -65,15 +72,15 @@ std::optional<std::int64_t> parseId(std::string_view text) {
     return value;
 }
 
-ServiceResult<double> requireTime(const Json& body, const char* member) {
+ApiResult<double> requireTime(const Json& body, const char* member, std::int64_t now) {
     auto found = body.find(member);
     if (found == body.end() || !found->is_number() || !std::isfinite(found->get<double>()) ||
         found->get<double>() < 0)
-        return fail(ErrorCode::BadRequest, std::string(member) + " 须为毫秒时间");
-    return found->get<double>();
+        return fail(ApiCode::badRequest, std::string(member) + " 须为毫秒时间");
+    return std::min(found->get<double>(), static_cast<double>(now + maxClockSkewMs));
 }
 
-ServiceResult<std::optional<double>> readBaseRevision(const Json& body) {
+ApiResult<std::optional<double>> readBaseRevision(const Json& body) {
     auto found = body.find("baseRevision");
     if (found == body.end() || found->is_null()) return std::optional<double>();
     if (found->is_number()) return std::optional<double>(found->get<double>());
@@ -84,7 +91,7 @@ ServiceResult<std::optional<double>> readBaseRevision(const Json& body) {
         if (error == std::errc() && end == text.data() + text.size()) return std::optional<double>(value);
         return std::optional<double>();
     }
-    return fail(ErrorCode::BadRequest, "baseRevision 格式错误");
+    return fail(ApiCode::badRequest, "baseRevision 格式错误");
 }
 
 } // namespace wt::service

@@ -11,6 +11,8 @@
 
 #include <boost/asio/signal_set.hpp>
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -28,31 +30,66 @@ std::int64_t wallClockMs() {
         .count();
 }
 
-std::unique_ptr<Repository> openRepository(const ServiceConfig& config) {
-    if (isPostgresUrl(config.database)) return std::make_unique<PostgresRepository>(config.database, config.workers);
+wt::Result<std::unique_ptr<Repository>> openRepository(const ServiceConfig& config) {
+    if (isPostgresUrl(config.database))
+        return std::unique_ptr<Repository>(TRY(PostgresRepository::open(config.database, config.workers, PgTimeouts{static_cast<int>(config.databaseTimeout.count() / 1000 + 1), config.databaseTimeout})));
     auto path = sqlitePathOf(config.database);
     auto folder = std::filesystem::path(path).parent_path();
-    if (!folder.empty()) std::filesystem::create_directories(folder);
-    return std::make_unique<SqliteRepository>(path, config.workers);
+    std::error_code error;
+    if (!folder.empty()) std::filesystem::create_directories(folder, error);
+    if (error) return wt::failure(wt::ErrorCode::unavailable, "cannot create " + folder.string() + ": " + error.message());
+    return std::unique_ptr<Repository>(TRY(SqliteRepository::open(path, config.workers, config.databaseTimeout)));
 }
 
 std::unique_ptr<SmsSender> makeSmsSender(const ServiceConfig& config) {
-    if (config.sms == SmsMode::Console) return std::make_unique<ConsoleSmsSender>();
+    if (config.sms == SmsMode::console) return std::make_unique<ConsoleSmsSender>();
     auto address = parseGatewayUrl(config.smsGatewayUrl);
     if (!address) throw std::runtime_error("--sms-gateway-url is not an http(s) URL");
-    return std::make_unique<GatewaySmsSender>(*address, config.smsGatewayToken, std::chrono::seconds(10));
+    return std::make_unique<GatewaySmsSender>(*address, config.smsGatewayToken, config.smsGatewayTimeout);
+}
+
+// Raises the soft descriptor limit to the hard one (the usual soft 1,024 is far below what a server
+// holding thousands of connections needs) and answers the limit now in force.
+std::size_t raiseDescriptorLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return 1024;
+    if (limit.rlim_cur < limit.rlim_max) {
+        rlimit raised = limit;
+        raised.rlim_cur = limit.rlim_max == RLIM_INFINITY ? 1 << 20 : limit.rlim_max;
+        if (setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
+    }
+    return limit.rlim_cur == RLIM_INFINITY ? 1 << 20 : static_cast<std::size_t>(limit.rlim_cur);
+}
+
+// The connection cap in force: the setting, but never so high that accepting runs out of
+// descriptors, with room kept for the database, the SMS gateway, backups and the process itself.
+std::size_t connectionCap(const ServiceConfig& config, std::size_t descriptors) {
+    const std::size_t reserved = 2 * config.workers + config.smsMaxInFlight + 64;
+    const std::size_t room = descriptors > reserved + 16 ? descriptors - reserved : 16;
+    if (config.maxConnections <= room) return config.maxConnections;
+    std::fprintf(stderr, "wagetick-service: --max-connections %zu lowered to %zu to fit %zu descriptors\n",
+                 config.maxConnections, room, descriptors);
+    return room;
 }
 
 int run(const ServiceConfig& config) {
-    auto repository = openRepository(config);
+    const auto maxConnections = connectionCap(config, raiseDescriptorLimit());
+    auto opened = openRepository(config);
+    if (!opened) {
+        std::fprintf(stderr, "wagetick-service: cannot open the database: %s\n", opened.error().message.c_str());
+        return 1;
+    }
+    auto repository = std::move(opened).value();
     auto sms = makeSmsSender(config);
-    HandlerContext context{*repository, *sms, config.publicOrigin, config.smsLimits, wallClockMs};
-    Router router(context);
+    AvatarCache avatars;
+    HandlerContext context{*repository, *sms, avatars, config.publicOrigin, config.smsLimits, wallClockMs};
 
     asio::io_context io(1);
     asio::thread_pool workers(config.workers);
-    HttpServer server(io, workers, router,
-                      {config.listenHost, config.listenPort, config.maxBodyBytes, config.trustForwardedFor});
+    Router router(context, workers, config.smsMaxInFlight);
+    HttpServer server(io, router,
+                      {config.listenHost, config.listenPort, config.maxBodyBytes, config.trustForwardedFor,
+                       maxConnections});
     server.start();
     auto host = config.listenHost.find(':') != std::string::npos ? "[" + config.listenHost + "]" : config.listenHost;
     auto address = host + ":" + std::to_string(server.boundPort());
@@ -70,7 +107,7 @@ int run(const ServiceConfig& config) {
     signals.async_wait([&](const boost::system::error_code& error, int) {
         if (error) return;
         std::fprintf(stderr, "wagetick-service: stopping; finishing requests under way\n");
-        server.shutdown();
+        server.shutdown(config.drainTime);
         if (backups) backups->stop();
     });
 
@@ -78,6 +115,13 @@ int run(const ServiceConfig& config) {
                 isPostgresUrl(config.database) ? "PostgreSQL" : config.database.c_str());
     std::fflush(stdout);
     io.run();
+    if (server.drainExpired()) {
+        // A worker may still wait on a peer that does not answer; joining it could take forever,
+        // and every acknowledged write is committed already.
+        std::fprintf(stderr, "wagetick-service: stopped with requests unfinished after the drain time\n");
+        std::fflush(stderr);
+        std::_Exit(0);
+    }
     workers.join();
     std::fprintf(stderr, "wagetick-service: stopped\n");
     return 0;
@@ -92,14 +136,14 @@ int main(int argc, char** argv) {
         return value ? std::optional<std::string>(value) : std::nullopt;
     });
     if (!parsed) {
-        std::fprintf(stderr, "wagetick-service: %s\n", parsed.error().c_str());
+        std::fprintf(stderr, "wagetick-service: %s\n", parsed.error().message.c_str());
         return 2;
     }
-    if (parsed->action == ConfigAction::ShowHelp) {
+    if (parsed->action == ConfigAction::showHelp) {
         std::cout << helpText();
         return 0;
     }
-    if (parsed->action == ConfigAction::ShowVersion) {
+    if (parsed->action == ConfigAction::showVersion) {
         std::cout << "wagetick-service " << WAGETICK_VERSION << "\n";
         return 0;
     }

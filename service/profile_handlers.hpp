@@ -9,7 +9,7 @@
 
 namespace wt::service {
 
-inline constexpr std::size_t kMaxNicknameLength = 20;
+inline constexpr std::size_t maxNicknameLength = 20;
 
 ApiOutcome putProfile(HandlerContext& context, const ApiRequest& request, std::int64_t accountId);
 ApiOutcome uploadAvatar(HandlerContext& context, const ApiRequest& request, std::int64_t accountId);
@@ -17,6 +17,6 @@ ApiOutcome uploadAvatar(HandlerContext& context, const ApiRequest& request, std:
 ApiReply serveAvatar(HandlerContext& context, const std::string& key);
 
 // The account's avatar as a data URL with its type, or null.
-Json avatarExport(HandlerContext& context, const Account& account);
+Result<Json> avatarExport(HandlerContext& context, const Account& account);
 
 } // namespace wt::service

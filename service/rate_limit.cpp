@@ -4,13 +4,13 @@
 
 namespace wt::service {
 
-std::optional<ServiceError> checkSmsLimits(const SmsHistory& history, const SmsLimits& limits, std::int64_t now) {
+std::optional<ApiError> checkSmsLimits(const SmsHistory& history, const SmsLimits& limits, std::int64_t now) {
     if (history.lastSentToPhone && now - *history.lastSentToPhone < limits.resendIntervalMs) {
         auto wait = (limits.resendIntervalMs - (now - *history.lastSentToPhone) + 999) / 1000;
-        return ServiceError{ErrorCode::RateLimited, "验证码发送过于频繁，请 " + std::to_string(wait) + " 秒后再试"};
+        return ApiError{ApiCode::rateLimited, "验证码发送过于频繁，请 " + std::to_string(wait) + " 秒后再试"};
     }
     if (history.sentToPhoneSince >= limits.dailyPerPhone || history.sentFromAddressSince >= limits.dailyPerAddress)
-        return ServiceError{ErrorCode::DailyLimit, "今日验证码发送次数已达上限，请明天再试"};
+        return ApiError{ApiCode::dailyLimit, "今日验证码发送次数已达上限，请明天再试"};
     return std::nullopt;
 }
 

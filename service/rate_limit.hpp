@@ -3,7 +3,7 @@
 // over the last 24 hours. Pure.
 
 #include "service/repository.hpp"
-#include "service/service_error.hpp"
+#include "service/api_error.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -16,10 +16,10 @@ struct SmsLimits {
     int dailyPerAddress = 30;
 };
 
-inline constexpr std::int64_t kDayMs = 24 * 60 * 60 * 1000;
+inline constexpr std::int64_t dayMs = 24 * 60 * 60 * 1000;
 
 // The refusal for one more code now, or nothing when it may be sent. `history` counts codes sent
-// since now − kDayMs.
-std::optional<ServiceError> checkSmsLimits(const SmsHistory& history, const SmsLimits& limits, std::int64_t now);
+// since now − dayMs.
+std::optional<ApiError> checkSmsLimits(const SmsHistory& history, const SmsLimits& limits, std::int64_t now);
 
 } // namespace wt::service

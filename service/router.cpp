@@ -2,6 +2,7 @@
 
 #include "service/account_handlers.hpp"
 #include "service/avatar_image.hpp"
+#include "service/offload.hpp"
 #include "service/profile_handlers.hpp"
 #include "service/session_auth.hpp"
 #include "service/sync_handlers.hpp"
@@ -13,9 +14,9 @@
 namespace wt::service {
 namespace {
 
-constexpr std::string_view kAvatarUploadPath = "/api/profile/avatar";
+constexpr std::string_view avatarUploadPath = "/api/profile/avatar";
 
-ApiReply methodNotAllowed() { return errorReply({ErrorCode::MethodNotAllowed, "不支持的请求方法"}); }
+ApiReply methodNotAllowed() { return errorReply({ApiCode::methodNotAllowed, "不支持的请求方法"}); }
 
 // The rest of `path` after `prefix` when it is one non-empty segment.
 std::optional<std::string> segmentAfter(std::string_view path, std::string_view prefix) {
@@ -34,19 +35,25 @@ template <typename Handler> ApiReply signedIn(HandlerContext& context, const Api
 } // namespace
 
 std::size_t Router::bodyLimitFor(std::string_view path, std::size_t generalLimit) {
-    return path.substr(0, path.find('?')) == kAvatarUploadPath ? largestBodyLimit(generalLimit) : generalLimit;
+    return path.substr(0, path.find('?')) == avatarUploadPath ? largestBodyLimit(generalLimit) : generalLimit;
 }
 
 std::size_t Router::largestBodyLimit(std::size_t generalLimit) {
-    return std::max(generalLimit, (kMaxAvatarBytes + 2) / 3 * 4 + 4096);
+    return std::max(generalLimit, (maxAvatarBytes + 2) / 3 * 4 + 4096);
 }
 
-ApiReply Router::handle(const ApiRequest& request) const {
+boost::asio::awaitable<ApiReply> Router::handle(const ApiRequest& request) {
+    if (request.path == "/api/sms/send" && request.method == Method::post) co_return co_await m_sms.handle(request);
+    auto work = [this, &request] { return routeGuarded(request); };
+    co_return co_await offload(m_workers, work);
+}
+
+ApiReply Router::routeGuarded(const ApiRequest& request) const {
     try {
         return route(request);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "wagetick-service: %s failed: %s\n", request.path.c_str(), error.what());
-        return errorReply({ErrorCode::Internal, "服务器内部错误，请稍后重试"});
+        return errorReply({ApiCode::internal, "服务器内部错误，请稍后重试"});
     }
 }
 
@@ -57,74 +64,74 @@ ApiReply Router::route(const ApiRequest& request) const {
     const auto& r = request;
 
     if (path == "/healthz") {
-        if (method != Method::Get) return methodNotAllowed();
-        try {
-            context.repository.ping();
-        } catch (const std::exception&) {
-            return errorReply({ErrorCode::Unavailable, "数据库暂时不可用"});
+        if (method != Method::get && method != Method::head) return methodNotAllowed();
+        if (auto written = context.repository.checkHealth(context.now()); !written) {
+            std::fprintf(stderr, "wagetick-service: health check failed: %s\n", written.error().message.c_str());
+            return errorReply({ApiCode::unavailable, "健康检查失败：数据库无法写入（" +
+                                                         std::string(errorCodeName(written.error().code)) + "）"});
         }
         return okReply(Json::object({{"status", "ok"}}));
     }
-    if (path == "/api/sms/send") return method == Method::Post ? toReply(sendSms(context, r)) : methodNotAllowed();
-    if (path == "/api/login/sms") return method == Method::Post ? toReply(loginSms(context, r)) : methodNotAllowed();
+    if (path == "/api/sms/send") return methodNotAllowed();
+    if (path == "/api/login/sms") return method == Method::post ? toReply(loginSms(context, r)) : methodNotAllowed();
     if (path == "/api/me") {
-        if (method != Method::Get) return methodNotAllowed();
+        if (method != Method::get) return methodNotAllowed();
         return signedIn(context, r, [&](std::int64_t id) { return getMe(context, id); });
     }
     if (path == "/api/sessions/revoke") {
-        if (method != Method::Post) return methodNotAllowed();
-        return signedIn(context, r, [&](std::int64_t id) { return revokeSessions(context, id); });
+        if (method != Method::post) return methodNotAllowed();
+        return signedIn(context, r, [&](std::int64_t id) { return revokeSessions(context, r, id); });
     }
     if (path == "/api/account/delete") {
-        if (method != Method::Post) return methodNotAllowed();
+        if (method != Method::post) return methodNotAllowed();
         return signedIn(context, r, [&](std::int64_t id) { return deleteAccount(context, r, id); });
     }
     if (path == "/api/account/export") {
-        if (method != Method::Get) return methodNotAllowed();
+        if (method != Method::get) return methodNotAllowed();
         return signedIn(context, r, [&](std::int64_t id) { return exportAccount(context, id); });
     }
     if (path == "/api/settings") {
-        if (method == Method::Get)
+        if (method == Method::get)
             return signedIn(context, r, [&](std::int64_t id) { return getSettings(context, id); });
-        if (method == Method::Put)
+        if (method == Method::put)
             return signedIn(context, r, [&](std::int64_t id) { return putSettings(context, r, id); });
         return methodNotAllowed();
     }
     if (path == "/api/work-log") {
-        if (method != Method::Get) return methodNotAllowed();
+        if (method != Method::get) return methodNotAllowed();
         return signedIn(context, r, [&](std::int64_t id) { return getWorkLog(context, r, id); });
     }
     if (auto date = segmentAfter(path, "/api/work-log/")) {
-        if (method != Method::Put) return methodNotAllowed();
+        if (method != Method::put) return methodNotAllowed();
         return signedIn(context, r, [&](std::int64_t id) { return putWorkDay(context, r, id, *date); });
     }
     if (path == "/api/wishes") {
-        if (method == Method::Get)
+        if (method == Method::get)
             return signedIn(context, r, [&](std::int64_t id) { return listWishes(context, id); });
-        if (method == Method::Post)
+        if (method == Method::post)
             return signedIn(context, r, [&](std::int64_t id) { return createWish(context, r, id); });
         return methodNotAllowed();
     }
     if (auto wishId = segmentAfter(path, "/api/wishes/")) {
-        if (method == Method::Put)
+        if (method == Method::put)
             return signedIn(context, r, [&](std::int64_t id) { return updateWish(context, r, id, *wishId); });
-        if (method == Method::Delete)
+        if (method == Method::delete_)
             return signedIn(context, r, [&](std::int64_t id) { return removeWish(context, id, *wishId); });
         return methodNotAllowed();
     }
     if (path == "/api/profile") {
-        if (method != Method::Put) return methodNotAllowed();
+        if (method != Method::put) return methodNotAllowed();
         return signedIn(context, r, [&](std::int64_t id) { return putProfile(context, r, id); });
     }
-    if (path == kAvatarUploadPath) {
-        if (method != Method::Post) return methodNotAllowed();
+    if (path == avatarUploadPath) {
+        if (method != Method::post) return methodNotAllowed();
         return signedIn(context, r, [&](std::int64_t id) { return uploadAvatar(context, r, id); });
     }
     if (auto key = segmentAfter(path, "/avatars/")) {
-        if (method != Method::Get) return methodNotAllowed();
+        if (method != Method::get) return methodNotAllowed();
         return serveAvatar(context, *key);
     }
-    return errorReply({ErrorCode::NotFound, "接口不存在"});
+    return errorReply({ApiCode::notFound, "接口不存在"});
 }
 
 } // namespace wt::service

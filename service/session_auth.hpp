@@ -11,10 +11,10 @@
 namespace wt::service {
 
 // A new session for the account; answers the token, which exists nowhere else afterwards.
-std::string openSession(HandlerContext& context, std::int64_t accountId);
+Result<std::string> openSession(HandlerContext& context, std::int64_t accountId);
 
 // The account of the request's "Authorization: Bearer ..." token; UNAUTHORIZED when the header is
 // missing or the token is unknown or revoked.
-ServiceResult<std::int64_t> authenticate(HandlerContext& context, const ApiRequest& request);
+ApiResult<std::int64_t> authenticate(HandlerContext& context, const ApiRequest& request);
 
 } // namespace wt::service

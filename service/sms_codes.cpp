@@ -2,7 +2,6 @@
 
 #include "service/crypto.hpp"
 
-#include <cstdio>
 
 namespace wt::service {
 namespace {
@@ -14,39 +13,35 @@ std::string codeHash(const std::string& salt, const std::string& phone, const st
 
 } // namespace
 
-ServiceResult<std::optional<std::string>> issueCode(HandlerContext& context, const std::string& phone,
-                                                    const std::string& purpose, const std::string& clientAddress) {
+ApiResult<PendingText> storeNewCode(HandlerContext& context, const std::string& phone, const std::string& purpose,
+                                    const std::string& clientAddress) {
     auto now = context.now();
     auto code = newSmsCode();
     auto salt = randomHex(16);
-    auto id = context.repository.addCode(
-        {phone, purpose, codeHash(salt, phone, purpose, code), salt, clientAddress, now, now + kCodeLifetimeMs},
-        now - kDayMs, now - 2 * kDayMs,
-        [&](const SmsHistory& history) { return checkSmsLimits(history, context.smsLimits, now); });
-    if (!id) return Unexpected{id.error()};
-    auto sent = context.sms.send({phone, code, purpose});
-    if (!sent) {
-        // A code that never left must not count against the user's limits.
-        context.repository.removeCode(*id);
-        std::fprintf(stderr, "wagetick-service: %s\n", sent.error().c_str());
-        return fail(ErrorCode::SmsFailed, "短信发送失败，请稍后重试");
-    }
-    return context.sms.revealsCode() ? std::optional<std::string>(code) : std::nullopt;
+    std::optional<ApiError> refusal;
+    auto id = TRY(context.repository.addCode(
+        {phone, purpose, codeHash(salt, phone, purpose, code), salt, clientAddress, now, now + codeLifetimeMs},
+        now - dayMs, now - 2 * dayMs, [&](const SmsHistory& history) {
+            refusal = checkSmsLimits(history, context.smsLimits, now);
+            return refusal.has_value();
+        }));
+    if (!id) return Unexpected{std::move(*refusal)};
+    return PendingText{*id, {phone, code, purpose}};
 }
 
-ServiceResult<Ok> verifyCode(HandlerContext& context, const std::string& phone, const std::string& purpose,
+ApiResult<Ok> verifyCode(HandlerContext& context, const std::string& phone, const std::string& purpose,
                              const std::string& code) {
-    auto stored = context.repository.latestCode(phone, purpose);
-    if (!stored || context.now() >= stored->expiresAt || stored->attempts >= kMaxCodeTries)
-        return fail(ErrorCode::CodeExpired, "验证码已失效，请重新获取");
+    auto stored = TRY(context.repository.latestCode(phone, purpose));
+    if (!stored || context.now() >= stored->expiresAt || stored->attempts >= maxCodeTries)
+        return fail(ApiCode::codeExpired, "验证码已失效，请重新获取");
     // Counting the try before comparing keeps parallel guesses within the limit too.
-    int tries = context.repository.addCodeAttempt(stored->id);
-    if (tries > kMaxCodeTries) return fail(ErrorCode::CodeExpired, "验证码已失效，请重新获取");
+    int tries = TRY(context.repository.addCodeAttempt(stored->id));
+    if (tries > maxCodeTries) return fail(ApiCode::codeExpired, "验证码已失效，请重新获取");
     if (!constantTimeEquals(codeHash(stored->salt, phone, purpose, code), stored->codeHash)) {
-        if (tries >= kMaxCodeTries) return fail(ErrorCode::CodeExpired, "验证码错误次数过多，请重新获取");
-        return fail(ErrorCode::InvalidCode, "验证码错误");
+        if (tries >= maxCodeTries) return fail(ApiCode::codeExpired, "验证码错误次数过多，请重新获取");
+        return fail(ApiCode::invalidCode, "验证码错误");
     }
-    if (!context.repository.consumeCode(stored->id)) return fail(ErrorCode::CodeExpired, "验证码已失效，请重新获取");
+    if (!TRY(context.repository.consumeCode(stored->id))) return fail(ApiCode::codeExpired, "验证码已失效，请重新获取");
     return Ok{};
 }
 

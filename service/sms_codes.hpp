@@ -3,22 +3,29 @@
 // five minutes, are stored only as salted hashes and die after five wrong tries.
 
 #include "service/handler_context.hpp"
-#include "service/service_error.hpp"
+#include "service/api_error.hpp"
 
 #include <optional>
 #include <string>
 
 namespace wt::service {
 
-inline constexpr std::int64_t kCodeLifetimeMs = 5 * 60 * 1000;
-inline constexpr int kMaxCodeTries = 5;
+inline constexpr std::int64_t codeLifetimeMs = 5 * 60 * 1000;
+inline constexpr int maxCodeTries = 5;
 
-// Sends a new code; answers the code itself when the sender may reveal it (development only).
-ServiceResult<std::optional<std::string>> issueCode(HandlerContext& context, const std::string& phone,
-                                                    const std::string& purpose, const std::string& clientAddress);
+// A code stored and waiting to go out as a text.
+struct PendingText {
+    std::int64_t codeId = 0;
+    SmsMessage message;
+};
+
+// Stores a new code under the sending limits, for the caller to send; a code that then does not go
+// out must be removed again (its removal keeps it from counting against the limits). Worker thread.
+ApiResult<PendingText> storeNewCode(HandlerContext& context, const std::string& phone, const std::string& purpose,
+                                    const std::string& clientAddress);
 
 // Uses up the newest code of the phone for the purpose when `code` matches it.
-ServiceResult<Ok> verifyCode(HandlerContext& context, const std::string& phone, const std::string& purpose,
+ApiResult<Ok> verifyCode(HandlerContext& context, const std::string& phone, const std::string& purpose,
                              const std::string& code);
 
 } // namespace wt::service

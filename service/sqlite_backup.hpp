@@ -2,6 +2,8 @@
 // The daily copy of the SQLite database: when it is due, how it is taken (SQLite's online backup,
 // safe while the service writes) and how old copies are pruned.
 
+#include "base/result.hpp"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,9 +25,9 @@ std::int64_t nextOccurrence(std::int64_t now, const DailyTime& time);
 // "wagetick-YYYYMMDD-HHMMSS.sqlite3" for the instant, in UTC.
 std::string backupFileName(std::int64_t instant);
 
-// Copies the live database at `source` page by page into `target`, which must not exist yet.
-// Raises StorageError on failure (and removes a partial target).
-void backupSqliteDatabase(const std::string& source, const std::string& target);
+// Copies the live database at `source` page by page into `target`, which must not exist yet; a
+// failed copy leaves no partial target.
+Result<Ok> backupSqliteDatabase(const std::string& source, const std::string& target);
 
 // Removes the backups in `folder` (files named as backupFileName makes them) taken more than
 // `keepDays` days before `now`; answers how many it removed.

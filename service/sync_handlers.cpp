@@ -32,9 +32,9 @@ Json workLogJson(const std::vector<WorkDayRecord>& days) {
     return log;
 }
 
-Json settingsExport(HandlerContext& context, std::int64_t accountId) {
-    auto stored = context.repository.settings(accountId);
-    if (!stored) return nullptr;
+Result<Json> settingsExport(HandlerContext& context, std::int64_t accountId) {
+    auto stored = TRY(context.repository.settings(accountId));
+    if (!stored) return Json(nullptr);
     Json entry = Json::object();
     entry["data"] = stored->data;
     entry["revision"] = stored->stamp.revision;
@@ -43,7 +43,7 @@ Json settingsExport(HandlerContext& context, std::int64_t accountId) {
 }
 
 ApiOutcome getSettings(HandlerContext& context, std::int64_t accountId) {
-    auto stored = context.repository.settings(accountId);
+    auto stored = TRY(context.repository.settings(accountId));
     if (!stored) return Envelope{Json::object()};
     return Envelope{stored->data, stored->stamp.revision, stored->stamp.modifiedAt, {}};
 }
@@ -53,13 +53,14 @@ ApiOutcome putSettings(HandlerContext& context, const ApiRequest& request, std::
     if (!body) return Unexpected{body.error()};
     auto settings = body->find("settings");
     if (settings == body->end() || !settings->is_object())
-        return fail(ErrorCode::BadRequest, "settings 须为设置对象");
-    auto modifiedAt = requireTime(*body, "modifiedAt");
+        return fail(ApiCode::badRequest, "settings 须为设置对象");
+    if (toJsonText(*settings).size() > maxSettingsBytes) return fail(ApiCode::badRequest, "settings 过大");
+    auto modifiedAt = requireTime(*body, "modifiedAt", context.now());
     if (!modifiedAt) return Unexpected{modifiedAt.error()};
     auto baseRevision = readBaseRevision(*body);
     if (!baseRevision) return Unexpected{baseRevision.error()};
 
-    auto outcome = context.repository.writeSettings(accountId, {*settings, {0, *modifiedAt}}, *baseRevision);
+    auto outcome = TRY(context.repository.writeSettings(accountId, {*settings, {0, *modifiedAt}}, *baseRevision));
     return Envelope{outcome.stored.data, outcome.stored.stamp.revision, outcome.stored.stamp.modifiedAt,
                     outcome.applied};
 }
@@ -69,36 +70,37 @@ ApiOutcome getWorkLog(HandlerContext& context, const ApiRequest& request, std::i
     auto month = request.query.find("month");
     if (year == request.query.end() || month == request.query.end() || year->second.size() != 4 ||
         !isDigits(year->second) || month->second.size() > 2 || !isDigits(month->second))
-        return fail(ErrorCode::BadRequest, "年份或月份无效");
+        return fail(ApiCode::badRequest, "年份或月份无效");
     int monthNumber = std::stoi(month->second);
-    if (monthNumber < 1 || monthNumber > 12) return fail(ErrorCode::BadRequest, "年份或月份无效");
+    if (monthNumber < 1 || monthNumber > 12) return fail(ApiCode::badRequest, "年份或月份无效");
     char prefix[9];
     std::snprintf(prefix, sizeof prefix, "%s-%02d-", year->second.c_str(), monthNumber);
-    auto days = context.repository.workDays(accountId, std::string(prefix) + "01", std::string(prefix) + "31");
+    auto days = TRY(context.repository.workDays(accountId, std::string(prefix) + "01", std::string(prefix) + "31"));
     return Envelope{workLogJson(days)};
 }
 
 ApiOutcome putWorkDay(HandlerContext& context, const ApiRequest& request, std::int64_t accountId,
                       const std::string& date) {
-    if (!isDateKey(date)) return fail(ErrorCode::BadRequest, "日期须为有效的 YYYY-MM-DD");
+    if (!isWorkLogDate(date)) return fail(ApiCode::badRequest, "日期须为 1970 至 2099 年间有效的 YYYY-MM-DD");
     auto body = parseObjectBody(request.body);
     if (!body) return Unexpected{body.error()};
     auto minutes = body->find("minutes");
     if (minutes == body->end() || !minutes->is_number() || !std::isfinite(minutes->get<double>()) ||
-        minutes->get<double>() < 0)
-        return fail(ErrorCode::BadRequest, "minutes 须为不小于 0 的数字");
+        minutes->get<double>() < 0 || minutes->get<double>() > maxWorkDayMinutes)
+        return fail(ApiCode::badRequest, "minutes 须为 0 到 1440 之间的数字");
     Json billing = nullptr;
     if (auto found = body->find("billing"); found != body->end() && !found->is_null()) {
-        if (!found->is_object()) return fail(ErrorCode::BadRequest, "billing 须为对象");
+        if (!found->is_object()) return fail(ApiCode::badRequest, "billing 须为对象");
+        if (toJsonText(*found).size() > maxBillingBytes) return fail(ApiCode::badRequest, "billing 过大");
         billing = *found;
     }
-    auto modifiedAt = requireTime(*body, "modifiedAt");
+    auto modifiedAt = requireTime(*body, "modifiedAt", context.now());
     if (!modifiedAt) return Unexpected{modifiedAt.error()};
     auto baseRevision = readBaseRevision(*body);
     if (!baseRevision) return Unexpected{baseRevision.error()};
 
-    auto outcome = context.repository.writeWorkDay(
-        accountId, {date, minutes->get<double>(), std::move(billing), {0, *modifiedAt}}, *baseRevision);
+    auto outcome = TRY(context.repository.writeWorkDay(
+        accountId, {date, minutes->get<double>(), std::move(billing), {0, *modifiedAt}}, *baseRevision));
     return Envelope{workDayData(outcome.stored), outcome.stored.stamp.revision, outcome.stored.stamp.modifiedAt,
                     outcome.applied};
 }

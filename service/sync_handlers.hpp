@@ -18,7 +18,7 @@ ApiOutcome putWorkDay(HandlerContext& context, const ApiRequest& request, std::i
                       const std::string& date);
 
 // The stored settings with their revision and time, or null.
-Json settingsExport(HandlerContext& context, std::int64_t accountId);
+Result<Json> settingsExport(HandlerContext& context, std::int64_t accountId);
 // Date key → `minutes`, `billing` (when stored), `revision`, `modifiedAt`.
 Json workLogJson(const std::vector<WorkDayRecord>& days);
 

@@ -1,6 +1,8 @@
 #pragma once
 // Which copy of a synchronised item wins: the one changed last. Pure.
 
+#include "base/result.hpp"
+
 #include <optional>
 #include <utility>
 
@@ -12,9 +14,9 @@ struct VersionStamp {
 };
 
 enum class WriteDecision {
-    Apply,   // store the incoming copy under the next revision
-    Repeat,  // the same copy is already stored: answer it as taken, revision unchanged
-    Keep,    // the stored copy is newer: answer it instead
+    apply,   // store the incoming copy under the next revision
+    repeat,  // the same copy is already stored: answer it as taken, revision unchanged
+    keep,    // the stored copy is newer: answer it instead
 };
 
 // `sameContent` tells whether the incoming copy equals the stored one. A write whose time equals the
@@ -30,21 +32,23 @@ template <typename Record> struct WriteOutcome {
 };
 
 // Runs the rule over the stored copy (read under the write lock); `store` persists the incoming copy,
-// which carries its new revision by then.
+// which carries its new revision by then, and answers Result<Ok>.
 template <typename Record, typename Store>
-WriteOutcome<Record> resolveWrite(std::optional<Record> current, Record incoming, std::optional<double> baseRevision,
+Result<WriteOutcome<Record>> resolveWrite(std::optional<Record> current, Record incoming, std::optional<double> baseRevision,
                                   bool sameContent, Store&& store) {
     std::optional<VersionStamp> stamp;
     if (current) stamp = current->stamp;
     switch (decideWrite(stamp, incoming.stamp.modifiedAt, baseRevision, sameContent)) {
-    case WriteDecision::Apply:
+    case WriteDecision::apply: {
         incoming.stamp.revision = current ? current->stamp.revision + 1 : 1;
-        store(incoming);
-        return {true, std::move(incoming)};
-    case WriteDecision::Repeat: return {true, std::move(*current)};
-    case WriteDecision::Keep: break;
+        auto stored = store(incoming);
+        if (!stored) return Unexpected{std::move(stored).error()};
+        return WriteOutcome<Record>{true, std::move(incoming)};
     }
-    return {false, std::move(*current)};
+    case WriteDecision::repeat: return WriteOutcome<Record>{true, std::move(*current)};
+    case WriteDecision::keep: break;
+    }
+    return WriteOutcome<Record>{false, std::move(*current)};
 }
 
 } // namespace wt::service

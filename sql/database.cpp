@@ -20,7 +20,7 @@ Result<std::unique_ptr<Database>> Database::open(const std::filesystem::path& pa
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, static_cast<int>(options.busyTimeout.count()));
-    std::unique_ptr<Database> database(new Database(db));
+    std::unique_ptr<Database> database(new Database(db, options.statementTimeout));
 
     std::string setup = "PRAGMA page_size = 4096;";
     // A file the process may not write still opens, for reading: the journal mode it was written
@@ -34,10 +34,23 @@ Result<std::unique_ptr<Database>> Database::open(const std::filesystem::path& pa
     return database;
 }
 
+Database::Database(sqlite3* db, std::chrono::milliseconds statementTimeout)
+    : m_db(db), m_clock(std::make_unique<StatementClock>(StatementClock{statementTimeout, {}})) {
+    if (statementTimeout.count() <= 0) return;
+    // Looked at every thousand virtual-machine steps: a few microseconds, cheap beside the work.
+    sqlite3_progress_handler(
+        db, 1000,
+        [](void* clock) -> int {
+            return std::chrono::steady_clock::now() > static_cast<StatementClock*>(clock)->deadline ? 1 : 0;
+        },
+        m_clock.get());
+}
+
 Database::~Database() { sqlite3_close_v2(m_db); }
 
 Result<Ok> Database::execute(std::string_view sql) {
     const std::string text(sql);
+    m_clock->arm();
     const int rc = sqlite3_exec(m_db, text.c_str(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return Unexpected{sqlErrorOf(m_db, rc)};
     return Ok{};
@@ -47,7 +60,7 @@ Result<Statement> Database::prepare(std::string_view sql) {
     sqlite3_stmt* statement = nullptr;
     const int rc = sqlite3_prepare_v2(m_db, sql.data(), static_cast<int>(sql.size()), &statement, nullptr);
     if (rc != SQLITE_OK) return Unexpected{sqlErrorOf(m_db, rc)};
-    return Statement(m_db, statement);
+    return Statement(m_db, statement, m_clock.get());
 }
 
 Result<int> Database::schemaVersion() {
@@ -90,6 +103,39 @@ Result<Ok> Database::migrate(std::span<const std::string_view> steps) {
         if (auto done = record->run(); !done) return done;
         if (auto done = transaction.commit(); !done) return done;
     }
+}
+
+std::int64_t Database::lastInsertRowId() const { return sqlite3_last_insert_rowid(m_db); }
+
+int Database::changes() const { return sqlite3_changes(m_db); }
+
+Result<Ok> Database::copyTo(const std::filesystem::path& target) {
+    std::error_code ignored;
+    if (std::filesystem::exists(target, ignored))
+        return failure(ErrorCode::failedPrecondition, "the backup target exists: " + target.string());
+    sqlite3* copy = nullptr;
+    int rc = sqlite3_open_v2(target.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_backup* backup = sqlite3_backup_init(copy, "main", m_db, "main");
+        if (!backup) {
+            rc = sqlite3_errcode(copy);
+        } else {
+            // Small steps with a pause while a writer holds the lock keep a backup from stalling writers.
+            do {
+                rc = sqlite3_backup_step(backup, 256);
+                if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) sqlite3_sleep(20);
+            } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+            sqlite3_backup_finish(backup);
+        }
+    }
+    if (rc == SQLITE_DONE) {
+        sqlite3_close(copy);
+        return Ok{};
+    }
+    Error error = sqlErrorOf(copy, rc);
+    sqlite3_close(copy);
+    std::filesystem::remove(target, ignored);
+    return Unexpected{std::move(error)};
 }
 
 Result<std::string> Database::integrityCheck() {

@@ -41,6 +41,9 @@ struct DatabaseOptions {
     // Largest size of the file in pages of 4096 bytes; 0 keeps SQLite's limit. A write that would
     // grow the file beyond it fails as full.
     std::int64_t maxPageCount = 0;
+    // Longest one execute() or one step() may compute before it is interrupted and fails as
+    // deadlineExceeded; 0 sets no limit. (Waiting for a lock is busyTimeout's.)
+    std::chrono::milliseconds statementTimeout{0};
 };
 
 class Database {
@@ -64,13 +67,24 @@ class Database {
     // The version recorded in the schema version table; 0 for a database that has none.
     Result<int> schemaVersion();
 
+    // The rowid of the latest successful INSERT on this connection.
+    std::int64_t lastInsertRowId() const;
+    // Rows changed by the latest INSERT, UPDATE or DELETE on this connection.
+    int changes() const;
+
+    // Copies the whole database into the file `target`, which must not exist yet, with SQLite's
+    // online backup: a few pages at a time, so other connections keep writing meanwhile. A failed
+    // copy removes the partial file.
+    Result<Ok> copyTo(const std::filesystem::path& target);
+
     // SQLite's full integrity check: "ok", or the problems it found.
     Result<std::string> integrityCheck();
 
   private:
-    explicit Database(sqlite3* db) : m_db(db) {}
+    Database(sqlite3* db, std::chrono::milliseconds statementTimeout);
 
     sqlite3* m_db;
+    std::unique_ptr<StatementClock> m_clock;
 };
 
 } // namespace wt::sql

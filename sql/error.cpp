@@ -22,6 +22,8 @@ ErrorCode errorCodeOfSqlite(int resultCode) {
         return ErrorCode::dataLoss;
     case SQLITE_CONSTRAINT:
         return ErrorCode::failedPrecondition;
+    case SQLITE_INTERRUPT:
+        return ErrorCode::deadlineExceeded;
     default:
         return ErrorCode::internal;
     }

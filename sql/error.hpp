@@ -15,6 +15,7 @@ namespace wt::sql {
 //   IOERR, CANTOPEN     -> unavailable        (the operating system refused a read, write or open)
 //   CORRUPT, NOTADB     -> dataLoss           (the file is not a database or is damaged)
 //   CONSTRAINT          -> failedPrecondition (a constraint of the schema refused the change)
+//   INTERRUPT           -> deadlineExceeded   (a statement ran past its time)
 //   anything else       -> internal
 ErrorCode errorCodeOfSqlite(int resultCode);
 

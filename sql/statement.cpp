@@ -8,13 +8,15 @@
 namespace wt::sql {
 
 Statement::Statement(Statement&& other) noexcept
-    : m_db(std::exchange(other.m_db, nullptr)), m_statement(std::exchange(other.m_statement, nullptr)) {}
+    : m_db(std::exchange(other.m_db, nullptr)), m_statement(std::exchange(other.m_statement, nullptr)),
+      m_clock(std::exchange(other.m_clock, nullptr)) {}
 
 Statement& Statement::operator=(Statement&& other) noexcept {
     if (this != &other) {
         sqlite3_finalize(m_statement);
         m_db = std::exchange(other.m_db, nullptr);
         m_statement = std::exchange(other.m_statement, nullptr);
+        m_clock = std::exchange(other.m_clock, nullptr);
     }
     return *this;
 }
@@ -32,7 +34,23 @@ void Statement::bindInt64(int index, std::int64_t value) {
     assert(rc == SQLITE_OK);
 }
 
+void Statement::bindDouble(int index, double value) {
+    [[maybe_unused]] const int rc = sqlite3_bind_double(m_statement, index, value);
+    assert(rc == SQLITE_OK);
+}
+
+void Statement::bindBlob(int index, std::string_view bytes) {
+    [[maybe_unused]] const int rc = sqlite3_bind_blob64(m_statement, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT);
+    assert(rc == SQLITE_OK);
+}
+
+void Statement::bindNull(int index) {
+    [[maybe_unused]] const int rc = sqlite3_bind_null(m_statement, index);
+    assert(rc == SQLITE_OK);
+}
+
 Result<bool> Statement::step() {
+    m_clock->arm();
     const int rc = sqlite3_step(m_statement);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
@@ -57,5 +75,15 @@ std::string Statement::columnText(int column) const {
 }
 
 std::int64_t Statement::columnInt64(int column) const { return sqlite3_column_int64(m_statement, column); }
+
+double Statement::columnDouble(int column) const { return sqlite3_column_double(m_statement, column); }
+
+std::string Statement::columnBlob(int column) const {
+    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(m_statement, column));
+    if (!bytes) return {};
+    return std::string(bytes, static_cast<std::size_t>(sqlite3_column_bytes(m_statement, column)));
+}
+
+bool Statement::columnIsNull(int column) const { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
 
 } // namespace wt::sql

@@ -1,8 +1,10 @@
 // Settings, work days, wishes, profile, avatar and export, through real HTTP: the write rule,
 // idempotency, isolation between accounts, and refusals that leave stored data alone.
 
+#include "tests/service/raw_connection.hpp"
 #include "tests/service/service_fixture.hpp"
 
+#include <chrono>
 #include <string_view>
 
 namespace wt::service::testing {
@@ -89,6 +91,78 @@ TEST_F(DataApi, WorkDaysKeepTheCopyChangedLast) {
     EXPECT_EQ(emptyMonth.body, R"({"code":"OK","data":{}})");
 }
 
+TEST_F(DataApi, ATimeFarAheadIsLoweredToTheAllowedSkew) {
+    const double now = static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                std::chrono::system_clock::now().time_since_epoch())
+                                                .count());
+    const double day = 24 * 60 * 60 * 1000.0;
+    struct Case {
+        const char* name;
+        const char* path;
+        Json body;
+    };
+    const Case cases[] = {
+        {"settings", "/api/settings", {{"settings", {{"workStart", "09:00"}}}, {"modifiedAt", 1e308}}},
+        {"work day", "/api/work-log/2026-03-02", {{"minutes", 60}, {"modifiedAt", 1e308}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto answer = call("PUT", c.path, c.body, m_token);
+        ASSERT_EQ(answer.status, 200) << answer.body;
+        const double stored = answer.json["modifiedAt"].get<double>();
+        EXPECT_GE(stored, now + day - 60'000);
+        EXPECT_LE(stored, now + day + 60'000);
+    }
+    // A later write stamped even further ahead is lowered as well, and wins: no stamp sits out of
+    // reach of the writes that come after it.
+    // (Based on the stored revision, so it wins even within the same millisecond of the service's clock.)
+    auto later = call("PUT", "/api/work-log/2026-03-02",
+                      Json{{"minutes", 90}, {"modifiedAt", now + 2 * day}, {"baseRevision", 1}}, m_token);
+    EXPECT_EQ(later.json["applied"], true) << later.body;
+}
+
+TEST_F(DataApi, RecordsHaveSizeLimitsNoRealClientReaches) {
+    struct Case {
+        const char* name;
+        const char* method;
+        std::string path;
+        Json body;
+        int status;
+    };
+    const std::string thousand(1000, 'x');
+    const Case cases[] = {
+        {"a wish name of 1000", "POST", "/api/wishes", {{"name", thousand}, {"price", 1}}, 200},
+        {"a wish name of 1001", "POST", "/api/wishes", {{"name", thousand + "x"}, {"price", 1}}, 400},
+        {"a wish renamed to 1001", "PUT", "/api/wishes/1", {{"name", thousand + "x"}}, 400},
+        {"a wish name of 60,000", "POST", "/api/wishes", {{"name", std::string(60000, 'x')}, {"price", 1}}, 400},
+        {"the last day of 2099", "PUT", "/api/work-log/2099-12-31", {{"minutes", 1}, {"modifiedAt", 1}}, 200},
+        {"year 0", "PUT", "/api/work-log/0000-01-01", {{"minutes", 1}, {"modifiedAt", 1}}, 400},
+        {"year 9999", "PUT", "/api/work-log/9999-12-31", {{"minutes", 1}, {"modifiedAt", 1}}, 400},
+        {"a whole day", "PUT", "/api/work-log/2026-03-03", {{"minutes", 1440}, {"modifiedAt", 1}}, 200},
+        {"more than a day", "PUT", "/api/work-log/2026-03-04", {{"minutes", 1441}, {"modifiedAt", 1}}, 400},
+        {"billing over 4 KiB", "PUT", "/api/work-log/2026-03-05",
+         {{"minutes", 1}, {"billing", {{"note", std::string(5000, 'x')}}}, {"modifiedAt", 1}}, 400},
+        {"settings over 16 KiB", "PUT", "/api/settings",
+         {{"settings", {{"note", std::string(17000, 'x')}}}, {"modifiedAt", 1}}, 400},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto answer = call(c.method, c.path, c.body, m_token);
+        EXPECT_EQ(answer.status, c.status) << answer.body;
+        if (c.status == 400) {
+            EXPECT_EQ(answer.json.value("code", ""), "BAD_REQUEST");
+        }
+    }
+
+    for (int i = 1; i < 1000; ++i)
+        ASSERT_EQ(call("POST", "/api/wishes", Json{{"name", "w"}, {"price", 1}, {"clientId", std::to_string(i)}}, m_token).status,
+                  200);
+    expectError(call("POST", "/api/wishes", Json{{"name", "w"}, {"price", 1}, {"clientId", "1000"}}, m_token), 400,
+                "BAD_REQUEST");
+    EXPECT_EQ(call("POST", "/api/wishes", Json{{"name", "w"}, {"price", 1}, {"clientId", "999"}}, m_token).status, 200)
+        << "repeating a creation still answers its wish";
+}
+
 TEST_F(DataApi, WishCreationIsIdempotentPerClientId) {
     auto first = call("POST", "/api/wishes", Json{{"name", "耳机"}, {"price", 999}, {"clientId", "1765000000000"}}, m_token);
     ASSERT_EQ(first.status, 200) << first.body;
@@ -99,7 +173,7 @@ TEST_F(DataApi, WishCreationIsIdempotentPerClientId) {
     auto other = call("POST", "/api/wishes", Json{{"name", "书"}, {"price", 45.5}, {"clientId", "1765000000001"}}, m_token);
     EXPECT_NE(other.json["data"]["id"], id);
     // The app puts no limit on a name; a refused creation would hold up every later change of the
-    // account, so any name that fits in a request is taken.
+    // account, so any name a person could type is taken (the limit sits far above it).
     std::string longName(1000, 'x');
     auto named = call("POST", "/api/wishes", Json{{"name", longName}, {"price", 1}, {"clientId", "1765000000002"}}, m_token);
     ASSERT_EQ(named.status, 200) << named.body;
@@ -226,9 +300,9 @@ TEST_F(DataApi, SqlMetacharactersAreStoredLiterally) {
 }
 
 // Smallest well-formed headers of each kind; the service judges the bytes, not the declared type.
-const std::string kPng = std::string("\x89PNG\r\n\x1a\n", 8) + std::string("\0\0\0\rIHDR", 8);
-const std::string kJpeg = std::string("\xff\xd8\xff\xe0", 4) + "JFIF";
-const std::string kWebp = std::string("RIFF\x10\0\0\0WEBPVP8 ", 16);
+const std::string pngBytes = std::string("\x89PNG\r\n\x1a\n", 8) + std::string("\0\0\0\rIHDR", 8);
+const std::string jpegBytes = std::string("\xff\xd8\xff\xe0", 4) + "JFIF";
+const std::string webpBytes = std::string("RIFF\x10\0\0\0WEBPVP8 ", 16);
 
 std::string dataUrl(const std::string& type, const std::string& bytes);
 
@@ -241,15 +315,15 @@ TEST_F(DataApi, AvatarsAreCheckedByContentAndServedFromTheServiceOrigin) {
         const char* type;  // the content type it is served with, when accepted
     };
     const Case cases[] = {
-        {"png", dataUrl("image/png", kPng), 200, "OK", "image/png"},
-        {"jpeg", dataUrl("image/jpeg", kJpeg), 200, "OK", "image/jpeg"},
-        {"webp", dataUrl("image/webp", kWebp), 200, "OK", "image/webp"},
+        {"png", dataUrl("image/png", pngBytes), 200, "OK", "image/png"},
+        {"jpeg", dataUrl("image/jpeg", jpegBytes), 200, "OK", "image/jpeg"},
+        {"webp", dataUrl("image/webp", webpBytes), 200, "OK", "image/webp"},
         {"html declared as png", dataUrl("image/png", "<html><script>alert(1)</script>"), 400, "INVALID_IMAGE", ""},
-        {"png declared as jpeg", dataUrl("image/jpeg", kPng), 400, "INVALID_IMAGE", ""},
+        {"png declared as jpeg", dataUrl("image/jpeg", pngBytes), 400, "INVALID_IMAGE", ""},
         {"gif", dataUrl("image/gif", "GIF89a\x01\0\x01\0"), 400, "INVALID_IMAGE", ""},
         {"not base64", "data:image/png;base64,@@@@", 400, "INVALID_IMAGE", ""},
         {"not a data URL", "https://example.com/a.png", 400, "INVALID_IMAGE", ""},
-        {"over 1 MiB", dataUrl("image/png", kPng + std::string(1024 * 1024, 'x')), 413, "IMAGE_TOO_LARGE", ""},
+        {"over 1 MiB", dataUrl("image/png", pngBytes + std::string(1024 * 1024, 'x')), 413, "IMAGE_TOO_LARGE", ""},
     };
     std::string previous;
     for (const auto& c : cases) {
@@ -276,7 +350,7 @@ TEST_F(DataApi, AvatarsAreCheckedByContentAndServedFromTheServiceOrigin) {
 
 TEST_F(DataApi, ExportHoldsEverythingButTokens) {
     ASSERT_EQ(call("PUT", "/api/profile", Json{{"nickname", "小王"}}, m_token).status, 200);
-    ASSERT_EQ(call("POST", "/api/profile/avatar", Json{{"image", dataUrl("image/png", kPng)}}, m_token).status, 200);
+    ASSERT_EQ(call("POST", "/api/profile/avatar", Json{{"image", dataUrl("image/png", pngBytes)}}, m_token).status, 200);
     ASSERT_EQ(call("PUT", "/api/settings", Json{{"settings", {{"payday", 10}}}, {"modifiedAt", 7}}, m_token).status, 200);
     ASSERT_EQ(call("PUT", "/api/work-log/2026-03-02", Json{{"minutes", 480}, {"modifiedAt", 8}}, m_token).status, 200);
     ASSERT_EQ(call("POST", "/api/wishes", Json{{"name", "相机"}, {"price", 5000}}, m_token).status, 200);
@@ -290,7 +364,7 @@ TEST_F(DataApi, ExportHoldsEverythingButTokens) {
     EXPECT_EQ(toJsonText(data["workLog"]), R"({"2026-03-02":{"minutes":480,"revision":1,"modifiedAt":8}})");
     EXPECT_EQ(data["wishes"][0]["name"], "相机");
     EXPECT_EQ(data["avatar"]["contentType"], "image/png");
-    EXPECT_EQ(data["avatar"]["image"], dataUrl("image/png", kPng));
+    EXPECT_EQ(data["avatar"]["image"], dataUrl("image/png", pngBytes));
     EXPECT_EQ(exported.body.find(m_token), std::string::npos);
     EXPECT_FALSE(data["sessions"][0].contains("token"));
 }
@@ -299,17 +373,28 @@ TEST_F(DataApi, HealthCheckAnswersWithoutSignIn) {
     EXPECT_EQ(call("GET", "/healthz").body, R"({"code":"OK","data":{"status":"ok"}})");
 }
 
+TEST_F(DataApi, HeadOfTheHealthCheckAnswersLikeGetWithoutABody) {
+    RawConnection connection(m_service->port());
+    connection.write("HEAD /healthz HTTP/1.1\r\nHost: x\r\n\r\nGET /healthz HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    auto received = connection.readUntilClosed(std::chrono::seconds(5)).bytes;
+    const std::string get = R"({"code":"OK","data":{"status":"ok"}})";
+    EXPECT_EQ(received.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << received;
+    EXPECT_NE(received.find("Content-Length: " + std::to_string(get.size()) + "\r\n\r\nHTTP/1.1 200 OK"), std::string::npos)
+        << "no body between the HEAD answer and the next: " << received;
+    EXPECT_EQ(received.substr(received.size() - get.size()), get);
+}
+
 std::string dataUrl(const std::string& type, const std::string& bytes) {
-    static constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    static constexpr std::string_view base64Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string text = "data:" + type + ";base64,";
     for (std::size_t i = 0; i < bytes.size(); i += 3) {
         unsigned triple = static_cast<unsigned char>(bytes[i]) << 16;
         if (i + 1 < bytes.size()) triple |= static_cast<unsigned char>(bytes[i + 1]) << 8;
         if (i + 2 < bytes.size()) triple |= static_cast<unsigned char>(bytes[i + 2]);
-        text += kAlphabet[(triple >> 18) & 63];
-        text += kAlphabet[(triple >> 12) & 63];
-        text += i + 1 < bytes.size() ? kAlphabet[(triple >> 6) & 63] : '=';
-        text += i + 2 < bytes.size() ? kAlphabet[triple & 63] : '=';
+        text += base64Alphabet[(triple >> 18) & 63];
+        text += base64Alphabet[(triple >> 12) & 63];
+        text += i + 1 < bytes.size() ? base64Alphabet[(triple >> 6) & 63] : '=';
+        text += i + 2 < bytes.size() ? base64Alphabet[triple & 63] : '=';
     }
     return text;
 }

@@ -22,7 +22,7 @@ FakeSmsGateway::FakeSmsGateway() {
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t size = sizeof address;
-    if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), size) != 0 || listen(m_listener, 16) != 0 ||
+    if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), size) != 0 || listen(m_listener, 256) != 0 ||
         getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &size) != 0)
         throw std::runtime_error("the fake gateway cannot listen");
     m_port = ntohs(address.sin_port);
@@ -33,6 +33,7 @@ FakeSmsGateway::~FakeSmsGateway() {
     m_stopping = true;
     shutdown(m_listener, SHUT_RDWR);
     m_thread.join();
+    for (int held : m_heldOpen) close(held);
     close(m_listener);
 }
 
@@ -55,6 +56,11 @@ void FakeSmsGateway::serve() {
                 std::lock_guard lock(m_mutex);
                 auto body = parseJson(request.body());
                 m_calls.push_back({body ? *body : Json(nullptr), std::string(request[http::field::authorization])});
+            }
+            if (m_hanging) {
+                // The duplicate keeps the connection open after the socket object closes its own.
+                m_heldOpen.push_back(dup(client));
+                continue;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(m_delayMs.load()));
             http::response<http::string_body> response{static_cast<http::status>(m_status.load()), 11};

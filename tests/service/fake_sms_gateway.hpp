@@ -1,6 +1,7 @@
 #pragma once
 // A local stand-in for an SMS gateway: records every POSTed JSON message and answers with the
-// status it is told, after an optional delay. Serves on its own thread.
+// status it is told, after an optional delay, or never (holding the connection open, as a gateway
+// that hangs does). Serves on its own thread.
 
 #include "base/json.hpp"
 
@@ -28,6 +29,8 @@ class FakeSmsGateway {
     std::string url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/send"; }
     void answerWith(int status) { m_status = status; }
     void delayAnswers(std::chrono::milliseconds delay) { m_delayMs = static_cast<int>(delay.count()); }
+    // From now on reads each request and never answers it, until the gateway ends.
+    void hang() { m_hanging = true; }
     std::vector<GatewayCall> calls() const;
 
   private:
@@ -38,6 +41,8 @@ class FakeSmsGateway {
     std::atomic<int> m_status{200};
     std::atomic<int> m_delayMs{0};
     std::atomic<bool> m_stopping{false};
+    std::atomic<bool> m_hanging{false};
+    std::vector<int> m_heldOpen;  // serving thread only
     mutable std::mutex m_mutex;
     std::vector<GatewayCall> m_calls;
     std::thread m_thread;

@@ -2,11 +2,11 @@
 
 namespace wt::service::testing {
 
-void ServiceFixture::startService(const std::vector<std::string>& args) {
+void ServiceFixture::startService(const std::vector<std::string>& args, const ProcessLimits& limits) {
     m_service.reset();
     std::vector<std::string> all = {"--database", m_database.url(), "--backup-dir", "off"};
     all.insert(all.end(), args.begin(), args.end());
-    m_service = std::make_unique<ServiceProcess>(all);
+    m_service = std::make_unique<ServiceProcess>(all, limits);
 }
 
 HttpAnswer ServiceFixture::call(const std::string& method, const std::string& target, const std::optional<Json>& body,

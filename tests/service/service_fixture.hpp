@@ -18,7 +18,7 @@ class ServiceFixture : public ::testing::Test {
   protected:
     // Starts the service on the test's database with the console sender, plus `args`. Tests that
     // need other settings call it again, which replaces the running service.
-    void startService(const std::vector<std::string>& args = {});
+    void startService(const std::vector<std::string>& args = {}, const ProcessLimits& limits = {});
     void SetUp() override { startService(); }
 
     HttpAnswer call(const std::string& method, const std::string& target, const std::optional<Json>& body = {},

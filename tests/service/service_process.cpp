@@ -3,12 +3,13 @@
 #include <csignal>
 #include <cstdio>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace wt::service::testing {
 
-ServiceProcess::ServiceProcess(const std::vector<std::string>& args) {
+ServiceProcess::ServiceProcess(const std::vector<std::string>& args, const ProcessLimits& limits) {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) throw std::runtime_error("pipe failed");
     std::vector<std::string> argv = {WAGETICK_SERVICE_BINARY, "--listen", "127.0.0.1:0"};
@@ -19,6 +20,16 @@ ServiceProcess::ServiceProcess(const std::vector<std::string>& args) {
         dup2(pipeEnds[1], STDOUT_FILENO);
         close(pipeEnds[0]);
         close(pipeEnds[1]);
+        if (limits.fileSizeBytes) {
+            // Ignored, the signal turns an oversized write into a failed write, as a full disk does.
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit size{*limits.fileSizeBytes, *limits.fileSizeBytes};
+            setrlimit(RLIMIT_FSIZE, &size);
+        }
+        if (limits.openFilesSoft && limits.openFilesHard) {
+            rlimit files{*limits.openFilesSoft, *limits.openFilesHard};
+            setrlimit(RLIMIT_NOFILE, &files);
+        }
         std::vector<char*> raw;
         for (auto& arg : argv) raw.push_back(arg.data());
         raw.push_back(nullptr);
@@ -42,7 +53,14 @@ int ServiceProcess::stop() {
     if (m_pid <= 0) return -1;
     kill(m_pid, SIGTERM);
     int status = 0;
-    waitpid(m_pid, &status, 0);
+    for (int waited = 0; waitpid(m_pid, &status, WNOHANG) == 0; waited += 10) {
+        if (waited >= 60'000) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, &status, 0);
+            break;
+        }
+        usleep(10'000);
+    }
     m_pid = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -1,6 +1,8 @@
 // The service's pure rules, its configuration and the SQLite backup, without the HTTP front.
 
+#include "service/api_error.hpp"
 #include "service/gateway_sms_sender.hpp"
+#include "service/http_framing.hpp"
 #include "service/input_rules.hpp"
 #include "service/service_config.hpp"
 #include "service/sqlite_backup.hpp"
@@ -12,10 +14,101 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
+#include <vector>
 #include <unistd.h>
 
 namespace wt::service {
 namespace {
+
+TEST(ApiCode, WireTextsStatusesAndCanonicalCodesStayAsClientsKnowThem) {
+    struct Row {
+        ApiCode code;
+        const char* text;
+        int status;
+        ErrorCode canonical;
+    };
+    const Row rows[] = {
+        {ApiCode::badRequest, "BAD_REQUEST", 400, ErrorCode::invalidArgument},
+        {ApiCode::invalidPhone, "INVALID_PHONE", 400, ErrorCode::invalidArgument},
+        {ApiCode::invalidPurpose, "INVALID_PURPOSE", 400, ErrorCode::invalidArgument},
+        {ApiCode::invalidCode, "INVALID_CODE", 400, ErrorCode::invalidArgument},
+        {ApiCode::codeExpired, "CODE_EXPIRED", 400, ErrorCode::failedPrecondition},
+        {ApiCode::confirmRequired, "CONFIRM_REQUIRED", 400, ErrorCode::invalidArgument},
+        {ApiCode::rateLimited, "RATE_LIMITED", 429, ErrorCode::resourceExhausted},
+        {ApiCode::dailyLimit, "DAILY_LIMIT", 429, ErrorCode::resourceExhausted},
+        {ApiCode::unauthorized, "UNAUTHORIZED", 401, ErrorCode::unauthenticated},
+        {ApiCode::forbidden, "FORBIDDEN", 403, ErrorCode::permissionDenied},
+        {ApiCode::notFound, "NOT_FOUND", 404, ErrorCode::notFound},
+        {ApiCode::methodNotAllowed, "METHOD_NOT_ALLOWED", 405, ErrorCode::invalidArgument},
+        {ApiCode::payloadTooLarge, "PAYLOAD_TOO_LARGE", 413, ErrorCode::resourceExhausted},
+        {ApiCode::headersTooLarge, "HEADERS_TOO_LARGE", 431, ErrorCode::resourceExhausted},
+        {ApiCode::uriTooLong, "URI_TOO_LONG", 414, ErrorCode::resourceExhausted},
+        {ApiCode::notImplemented, "NOT_IMPLEMENTED", 501, ErrorCode::failedPrecondition},
+        {ApiCode::invalidNickname, "INVALID_NICKNAME", 400, ErrorCode::invalidArgument},
+        {ApiCode::invalidImage, "INVALID_IMAGE", 400, ErrorCode::invalidArgument},
+        {ApiCode::imageTooLarge, "IMAGE_TOO_LARGE", 413, ErrorCode::resourceExhausted},
+        {ApiCode::smsFailed, "SMS_FAILED", 502, ErrorCode::unavailable},
+        {ApiCode::internal, "INTERNAL", 500, ErrorCode::internal},
+        {ApiCode::unavailable, "UNAVAILABLE", 503, ErrorCode::unavailable},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(codeText(row.code), row.text);
+        EXPECT_EQ(httpStatusOf(row.code), row.status);
+        EXPECT_EQ(errorCodeOf(row.code), row.canonical);
+    }
+}
+
+TEST(ApiCode, StorageFailuresReachTheClientAs503OrElse500) {
+    struct Row {
+        ErrorCode storage;
+        ApiCode answered;
+    };
+    const Row rows[] = {
+        {ErrorCode::unavailable, ApiCode::unavailable},     {ErrorCode::deadlineExceeded, ApiCode::unavailable},
+        {ErrorCode::resourceExhausted, ApiCode::unavailable}, {ErrorCode::permissionDenied, ApiCode::unavailable},
+        {ErrorCode::dataLoss, ApiCode::internal},           {ErrorCode::internal, ApiCode::internal},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(errorCodeName(row.storage)));
+        auto answered = apiErrorOf({row.storage, "the database's own words"});
+        EXPECT_EQ(answered.code, row.answered);
+        EXPECT_EQ(answered.message.find("the database"), std::string::npos) << "the client gets words for a user";
+    }
+}
+
+TEST(HttpFraming, TransferCodingsThatLeaveTheLengthAmbiguousAreRefused) {
+    struct Row {
+        const char* name;
+        std::vector<std::pair<boost::beast::http::field, const char*>> fields;
+        std::optional<ApiCode> refusal;
+    };
+    using boost::beast::http::field;
+    const Row rows[] = {
+        {"no coding", {{field::content_length, "2"}}, std::nullopt},
+        {"chunked", {{field::transfer_encoding, "chunked"}}, std::nullopt},
+        {"Chunked in capitals", {{field::transfer_encoding, " Chunked "}}, std::nullopt},
+        {"gzip alone", {{field::transfer_encoding, "gzip"}}, ApiCode::badRequest},
+        {"chunked then gzip", {{field::transfer_encoding, "chunked, gzip"}}, ApiCode::badRequest},
+        {"chunked twice", {{field::transfer_encoding, "chunked, chunked"}}, ApiCode::badRequest},
+        {"gzip then chunked", {{field::transfer_encoding, "gzip, chunked"}}, ApiCode::notImplemented},
+        {"over two lines", {{field::transfer_encoding, "gzip"}, {field::transfer_encoding, "chunked"}},
+         ApiCode::notImplemented},
+        {"empty", {{field::transfer_encoding, ""}}, ApiCode::badRequest},
+        {"with a length", {{field::transfer_encoding, "chunked"}, {field::content_length, "2"}}, ApiCode::badRequest},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        boost::beast::http::request_header<> head;
+        head.method(boost::beast::http::verb::post);
+        head.target("/api/wishes");
+        for (const auto& [name, value] : row.fields) head.insert(name, value);
+        auto refusal = refusalOfHead(head);
+        ASSERT_EQ(refusal.has_value(), row.refusal.has_value());
+        EXPECT_TRUE(!refusal || refusal->code == *row.refusal) << codeText(refusal->code);
+    }
+}
 
 TEST(WriteRule, TheCopyChangedLastWins) {
     struct Case {
@@ -28,16 +121,16 @@ TEST(WriteRule, TheCopyChangedLastWins) {
     };
     const VersionStamp stored{3, 1000};
     const Case cases[] = {
-        {"nothing stored", std::nullopt, 5, std::nullopt, false, WriteDecision::Apply},
-        {"newer", stored, 1001, std::nullopt, false, WriteDecision::Apply},
-        {"newer from an old base", stored, 1001, 1, false, WriteDecision::Apply},
-        {"older", stored, 999, 3, false, WriteDecision::Keep},
-        {"older but identical", stored, 999, 3, true, WriteDecision::Keep},
-        {"repeat", stored, 1000, 3, true, WriteDecision::Repeat},
-        {"repeat without base", stored, 1000, std::nullopt, true, WriteDecision::Repeat},
-        {"same time, based on the stored copy", stored, 1000, 3, false, WriteDecision::Apply},
-        {"same time, stale base", stored, 1000, 2, false, WriteDecision::Keep},
-        {"same time, no base", stored, 1000, std::nullopt, false, WriteDecision::Keep},
+        {"nothing stored", std::nullopt, 5, std::nullopt, false, WriteDecision::apply},
+        {"newer", stored, 1001, std::nullopt, false, WriteDecision::apply},
+        {"newer from an old base", stored, 1001, 1, false, WriteDecision::apply},
+        {"older", stored, 999, 3, false, WriteDecision::keep},
+        {"older but identical", stored, 999, 3, true, WriteDecision::keep},
+        {"repeat", stored, 1000, 3, true, WriteDecision::repeat},
+        {"repeat without base", stored, 1000, std::nullopt, true, WriteDecision::repeat},
+        {"same time, based on the stored copy", stored, 1000, 3, false, WriteDecision::apply},
+        {"same time, stale base", stored, 1000, 2, false, WriteDecision::keep},
+        {"same time, no base", stored, 1000, std::nullopt, false, WriteDecision::keep},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -70,7 +163,7 @@ TEST(InputRules, Utf8IsWhatTheDatabaseCanStore) {
 }
 
 TEST(DailyBackupTime, NextOccurrenceIsTheNextWallTimeInItsZone) {
-    constexpr std::int64_t kHour = 3'600'000;
+    constexpr std::int64_t hourMs = 3'600'000;
     const std::int64_t dayStartUtc = 1'765'756'800'000;  // 2025-12-15 00:00 UTC
     DailyTime beijing22{22 * 60, 8 * 60};
     struct Case {
@@ -80,12 +173,12 @@ TEST(DailyBackupTime, NextOccurrenceIsTheNextWallTimeInItsZone) {
         std::int64_t expected;
     };
     const Case cases[] = {
-        {"before 22:00 Beijing (14:00 UTC)", dayStartUtc + 13 * kHour, beijing22, dayStartUtc + 14 * kHour},
-        {"exactly at it: the next day", dayStartUtc + 14 * kHour, beijing22, dayStartUtc + 38 * kHour},
-        {"after it", dayStartUtc + 15 * kHour, beijing22, dayStartUtc + 38 * kHour},
-        {"Beijing date ahead of UTC date", dayStartUtc + 20 * kHour, beijing22, dayStartUtc + 38 * kHour},
-        {"UTC zone", dayStartUtc + 1, DailyTime{60, 0}, dayStartUtc + kHour},
-        {"west of UTC", dayStartUtc, DailyTime{0, -5 * 60}, dayStartUtc + 5 * kHour},
+        {"before 22:00 Beijing (14:00 UTC)", dayStartUtc + 13 * hourMs, beijing22, dayStartUtc + 14 * hourMs},
+        {"exactly at it: the next day", dayStartUtc + 14 * hourMs, beijing22, dayStartUtc + 38 * hourMs},
+        {"after it", dayStartUtc + 15 * hourMs, beijing22, dayStartUtc + 38 * hourMs},
+        {"Beijing date ahead of UTC date", dayStartUtc + 20 * hourMs, beijing22, dayStartUtc + 38 * hourMs},
+        {"UTC zone", dayStartUtc + 1, DailyTime{60, 0}, dayStartUtc + hourMs},
+        {"west of UTC", dayStartUtc, DailyTime{0, -5 * 60}, dayStartUtc + 5 * hourMs},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -118,29 +211,35 @@ class TempFolder {
 TEST(SqliteBackup, CopiesTheLiveDatabaseAndPrunesOldCopies) {
     TempFolder folder;
     auto live = (folder / "live.sqlite3").string();
-    SqliteRepository repository(live, 2);
-    auto account = repository.findOrCreateAccount("13600000000", 1);
-    (void)repository.writeWorkDay(account.id, {"2026-03-02", 480, nullptr, {0, 10}}, std::nullopt);
+    auto repository = SqliteRepository::open(live, 2, std::chrono::seconds(5));
+    ASSERT_TRUE(repository.hasValue()) << repository.error().message;
+    auto account = (*repository)->findOrCreateAccount("13600000000", 1);
+    ASSERT_TRUE(account.hasValue());
+    ASSERT_TRUE((*repository)->writeWorkDay(account->id, {"2026-03-02", 480, nullptr, {0, 10}}, std::nullopt).hasValue());
 
     auto copy = (folder / backupFileName(1'765'807'200'000)).string();
     EXPECT_EQ(std::filesystem::path(copy).filename(), "wagetick-20251215-140000.sqlite3");
-    backupSqliteDatabase(live, copy);
-    SqliteRepository restored(copy, 1);
-    auto days = restored.allWorkDays(account.id);
-    ASSERT_EQ(days.size(), 1u);
-    EXPECT_EQ(days[0].minutes, 480);
-    EXPECT_THROW(backupSqliteDatabase(live, copy), StorageError) << "an existing copy is never overwritten";
+    ASSERT_TRUE(backupSqliteDatabase(live, copy).hasValue());
+    auto restored = SqliteRepository::open(copy, 1, std::chrono::seconds(5));
+    ASSERT_TRUE(restored.hasValue());
+    auto days = (*restored)->allWorkDays(account->id);
+    ASSERT_TRUE(days.hasValue());
+    ASSERT_EQ(days->size(), 1u);
+    EXPECT_EQ((*days)[0].minutes, 480);
+    auto again = backupSqliteDatabase(live, copy);
+    ASSERT_FALSE(again.hasValue()) << "an existing copy is never overwritten";
+    EXPECT_EQ(again.error().code, ErrorCode::failedPrecondition);
 
-    constexpr std::int64_t kDay = 86'400'000;
+    constexpr std::int64_t dayLength = 86'400'000;
     const std::int64_t now = 1'765'807'200'000;
-    for (std::int64_t age : {0, 29, 31, 400}) std::ofstream(folder / backupFileName(now - age * kDay)) << "x";
+    for (std::int64_t age : {0, 29, 31, 400}) std::ofstream(folder / backupFileName(now - age * dayLength)) << "x";
     std::ofstream(folder / "notes.txt") << "kept";
     EXPECT_EQ(pruneBackups(folder.str(), now, 30), 2);
     std::map<std::string, bool> present;
     for (const auto& entry : std::filesystem::directory_iterator(folder.str()))
         present[entry.path().filename().string()] = true;
-    EXPECT_TRUE(present[backupFileName(now - 29 * kDay)]);
-    EXPECT_FALSE(present[backupFileName(now - 31 * kDay)]);
+    EXPECT_TRUE(present[backupFileName(now - 29 * dayLength)]);
+    EXPECT_FALSE(present[backupFileName(now - 31 * dayLength)]);
     EXPECT_TRUE(present["notes.txt"]);
 }
 
@@ -175,13 +274,17 @@ TEST(GatewayUrl, SplitsIntoWhatTheSenderConnectsTo) {
 
 TEST(ServiceConfig, FlagsOverEnvironmentOverDefaults) {
     std::map<std::string, std::string> environment = {{"HOME", "/home/u"}, {"WAGETICK_SMS_DAILY_PER_PHONE", "3"},
-                                                      {"WAGETICK_LISTEN", "127.0.0.1:9000"}};
+                                                      {"WAGETICK_LISTEN", "127.0.0.1:9000"},
+                                                      {"WAGETICK_DRAIN_SECONDS", "7"},
+                                                      {"WAGETICK_DATABASE_TIMEOUT_SECONDS", "2"}};
     auto env = [&](const std::string& name) -> std::optional<std::string> {
         auto found = environment.find(name);
         return found == environment.end() ? std::nullopt : std::optional(found->second);
     };
-    auto parsed = parseConfig({"--listen=127.0.0.1:9100", "--trust-forwarded-for"}, env);
-    ASSERT_TRUE(parsed) << parsed.error();
+    auto parsed = parseConfig({"--listen=127.0.0.1:9100", "--trust-forwarded-for", "--max-connections", "500",
+                               "--sms-max-in-flight=8", "--drain-seconds", "3"},
+                              env);
+    ASSERT_TRUE(parsed) << parsed.error().message;
     const auto& config = parsed->config;
     EXPECT_EQ(config.listenPort, 9100);
     EXPECT_EQ(config.database, "sqlite:/home/u/.local/share/wagetick-service/service.sqlite3");
@@ -189,9 +292,14 @@ TEST(ServiceConfig, FlagsOverEnvironmentOverDefaults) {
     EXPECT_EQ(config.smsLimits.dailyPerPhone, 3);
     EXPECT_EQ(config.smsLimits.resendIntervalMs, 60'000);
     EXPECT_TRUE(config.trustForwardedFor);
-    EXPECT_EQ(config.sms, SmsMode::Console);
+    EXPECT_EQ(config.sms, SmsMode::console);
     EXPECT_EQ(config.backupTime.minuteOfDay, 22 * 60);
     EXPECT_EQ(config.backupTime.utcOffsetMinutes, 8 * 60);
+    EXPECT_EQ(config.maxConnections, 500u);
+    EXPECT_EQ(config.smsMaxInFlight, 8u);
+    EXPECT_EQ(config.smsGatewayTimeout, std::chrono::seconds(10));
+    EXPECT_EQ(config.drainTime, std::chrono::seconds(3)) << "the flag wins over the variable";
+    EXPECT_EQ(config.databaseTimeout, std::chrono::seconds(2));
 
     auto postgres = parseConfig({"--database", "postgresql://u@db/wagetick"}, env);
     ASSERT_TRUE(postgres);
@@ -204,6 +312,10 @@ TEST(ServiceConfig, FlagsOverEnvironmentOverDefaults) {
         {"--sms", "carrier-pigeon"},
         {"--sms", "gateway"},
         {"--workers", "0"},
+        {"--max-connections", "1"},
+        {"--sms-max-in-flight", "0"},
+        {"--database-timeout-seconds", "0"},
+        {"--drain-seconds", "-1"},
         {"--backup-time", "22:00"},
         {"--public-origin", "ftp://x"},
         {"--no-such-flag"},

@@ -1,6 +1,7 @@
 // Phone sign-in, sessions, sending limits, account deletion and the SMS senders, through real HTTP.
 
 #include "tests/service/fake_sms_gateway.hpp"
+#include "tests/service/raw_connection.hpp"
 #include "tests/service/service_fixture.hpp"
 
 #include <chrono>
@@ -36,6 +37,16 @@ TEST_F(SignIn, RegistersAnUnknownNumberAndSignsItInAgainLater) {
     EXPECT_NE(second, token);
     EXPECT_EQ(call("GET", "/api/me", {}, second).json["data"]["id"], me.json["data"]["id"]);
     EXPECT_EQ(call("GET", "/api/me", {}, token).status, 200) << "an earlier session stays valid";
+}
+
+TEST_F(SignIn, ANewerCodeRetiresTheOlderOnes) {
+    startService({"--sms-resend-seconds", "0"});
+    auto older = requestCode("13800000021");
+    auto newer = requestCode("13800000021");
+    ASSERT_NE(older, newer);
+    expectError(call("POST", "/api/login/sms", Json{{"phone", "13800000021"}, {"code", older}}), 400, "INVALID_CODE");
+    EXPECT_EQ(call("POST", "/api/login/sms", Json{{"phone", "13800000021"}, {"code", newer}}).status, 200);
+    expectError(call("POST", "/api/login/sms", Json{{"phone", "13800000021"}, {"code", older}}), 400, "CODE_EXPIRED");
 }
 
 TEST_F(SignIn, RefusesMalformedPhonesPurposesAndCodes) {
@@ -118,7 +129,7 @@ TEST_F(SignIn, ParallelRequestsCannotSlipPastTheLimits) {
         {"one phone within a minute", {}, true, 1},
         {"daily cap per address", {"--sms-daily-per-address", "2"}, false, 2},
     };
-    constexpr int kRequests = 12;
+    constexpr int requestCount = 12;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         m_service.reset();
@@ -129,7 +140,7 @@ TEST_F(SignIn, ParallelRequestsCannotSlipPastTheLimits) {
         std::promise<void> go;
         auto start = go.get_future().share();
         std::vector<std::future<int>> answers;
-        for (int i = 0; i < kRequests; ++i)
+        for (int i = 0; i < requestCount; ++i)
             answers.push_back(std::async(std::launch::async, [&, i] {
                 auto phone = "138000001" + std::string(i < 10 ? "0" : "") + std::to_string(c.samePhone ? 0 : i);
                 start.wait();
@@ -172,6 +183,11 @@ TEST_F(SignIn, MissingUnknownAndRevokedTokensAnswer401) {
     auto first = signIn("13800000007");
     auto second = signIn("13800000007");
     auto other = signIn("13800000008");
+    for (const char* malformed : {"", "not json", "[]", "{\"a\":"}) {
+        SCOPED_TRACE(malformed);
+        expectError(callRaw("POST", "/api/sessions/revoke", malformed, first), 400, "BAD_REQUEST");
+    }
+    EXPECT_EQ(call("GET", "/api/me", {}, first).status, 200) << "a refused revoke ends nothing";
     auto revoked = call("POST", "/api/sessions/revoke", Json::object(), first);
     ASSERT_EQ(revoked.status, 200) << revoked.body;
     for (const auto& token : {first, second}) expectError(call("GET", "/api/me", {}, token), 401, "UNAUTHORIZED");
@@ -265,6 +281,34 @@ TEST(GatewaySender, UndeliveredCodesDoNotCountAgainstTheLimit) {
     EXPECT_EQ(send(service.port(), {"POST", "/api/sms/send", R"({"phone":"13900000003"})", "", {}}).status, 200);
 }
 
+TEST(GatewaySender, AHangingGatewayHoldsNoWorkerAndTextsInFlightAreBounded) {
+    FakeSmsGateway gateway;
+    gateway.hang();
+    TestDatabase database;
+    ServiceProcess service({"--database", database.url(), "--backup-dir", "off", "--sms", "gateway",
+                            "--sms-gateway-url", gateway.url(), "--workers", "2", "--sms-max-in-flight", "4",
+                            "--sms-gateway-timeout-seconds", "4"});
+    std::vector<std::future<HttpAnswer>> waiting;
+    for (int i = 0; i < 4; ++i)
+        waiting.push_back(std::async(std::launch::async, [&, i] {
+            return send(service.port(),
+                        {"POST", "/api/sms/send", R"({"phone":"1390000010)" + std::to_string(i) + R"("})", "", {}});
+        }));
+    while (gateway.calls().size() < 4) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+
+    // More texts waiting than workers: every worker would be stuck if sending held one.
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(send(service.port(), {"GET", "/healthz", std::nullopt, "", {}}).status, 200);
+    expectError(send(service.port(), {"POST", "/api/sms/send", R"({"phone":"13900000110"})", "", {}}), 503,
+                "UNAVAILABLE");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(gateway.calls().size(), 4u) << "a refused request sends nothing";
+
+    for (auto& answer : waiting) expectError(answer.get(), 502, "SMS_FAILED");
+    EXPECT_EQ(send(service.port(), {"POST", "/api/sms/send", R"({"phone":"13900000110"})", "", {}}).status, 502)
+        << "a slot is free again once the gateway's time ran out";
+}
+
 TEST(Shutdown, SigtermLetsTheRequestUnderWayFinish) {
     FakeSmsGateway gateway;
     gateway.delayAnswers(std::chrono::milliseconds(1500));
@@ -278,6 +322,22 @@ TEST(Shutdown, SigtermLetsTheRequestUnderWayFinish) {
     EXPECT_EQ(service.stop(), 0);
     auto answer = pending.get();
     EXPECT_EQ(answer.status, 200) << answer.body;
+}
+
+TEST(Shutdown, ARequestHeldOpenPastTheDrainTimeDoesNotKeepTheServiceAlive) {
+    TestDatabase database;
+    ServiceProcess service({"--database", database.url(), "--backup-dir", "off", "--drain-seconds", "1"});
+    // A body that never completes keeps its request under way until the 30 s transfer timeout.
+    RawConnection stuck(service.port());
+    ASSERT_TRUE(stuck.write("POST /api/sms/send HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\n{\"phone\""));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(service.stop(), 0);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, std::chrono::milliseconds(900)) << "the request under way got its drain time";
+    EXPECT_LT(took, std::chrono::seconds(10)) << "the drain time bounds the wait";
+    EXPECT_TRUE(stuck.readUntilClosed(std::chrono::seconds(5)).closed);
 }
 
 } // namespace

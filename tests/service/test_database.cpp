@@ -11,7 +11,8 @@
 namespace wt::service::testing {
 namespace {
 
-void runAdmin(const std::string& adminUrl, const std::string& sql) {
+// Runs one statement as the cluster's owner and answers the first column of its rows.
+std::vector<std::string> runAdmin(const std::string& adminUrl, const std::string& sql) {
     PGconn* conn = PQconnectdb(adminUrl.c_str());
     if (PQstatus(conn) != CONNECTION_OK) {
         std::string message = PQerrorMessage(conn);
@@ -19,11 +20,14 @@ void runAdmin(const std::string& adminUrl, const std::string& sql) {
         throw std::runtime_error("cannot reach the test PostgreSQL: " + message);
     }
     PGresult* result = PQexec(conn, sql.c_str());
-    bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
+    bool ok = PQresultStatus(result) == PGRES_COMMAND_OK || PQresultStatus(result) == PGRES_TUPLES_OK;
+    std::vector<std::string> column;
+    for (int row = 0; ok && row < PQntuples(result); ++row) column.emplace_back(PQgetvalue(result, row, 0));
     std::string message = PQerrorMessage(conn);
     PQclear(result);
     PQfinish(conn);
     if (!ok) throw std::runtime_error(sql + ": " + message);
+    return column;
 }
 
 std::string randomName() {
@@ -51,9 +55,25 @@ TestDatabase::TestDatabase() {
     m_url = "postgresql:///" + m_name + m_adminUrl.substr(query);
 }
 
+std::vector<int> TestDatabase::backendPids() const {
+    std::vector<int> pids;
+    for (const auto& pid : runAdmin(m_adminUrl, "SELECT pid FROM pg_stat_activity WHERE datname = '" + m_name + "'"))
+        pids.push_back(std::stoi(pid));
+    return pids;
+}
+
+void TestDatabase::endSessions() const {
+    runAdmin(m_adminUrl, "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" + m_name + "'");
+}
+
+void TestDatabase::allowConnections(bool allowed) const {
+    runAdmin(m_adminUrl, "ALTER DATABASE " + m_name + " ALLOW_CONNECTIONS " + (allowed ? "true" : "false"));
+}
+
 TestDatabase::~TestDatabase() {
     if (isPostgres()) {
         try {
+            allowConnections(true);
             runAdmin(m_adminUrl, "DROP DATABASE IF EXISTS " + m_name + " WITH (FORCE)");
         } catch (const std::exception&) {
             // The cluster is thrown away after the run anyway.

@@ -4,6 +4,7 @@
 // file in a temporary folder. Dropped again when the object ends.
 
 #include <string>
+#include <vector>
 
 namespace wt::service::testing {
 
@@ -19,6 +20,14 @@ class TestDatabase {
     bool isPostgres() const { return !m_adminUrl.empty(); }
     // A folder private to this test, for the SQLite file and anything else.
     const std::string& folder() const { return m_folder; }
+    // The SQLite file (SQLite only).
+    std::string sqliteFile() const { return m_folder + "/service.sqlite3"; }
+
+    // PostgreSQL only: the server processes serving this database's sessions; ending every session
+    // (as a restart does); refusing or allowing new connections (as a database that is down does).
+    std::vector<int> backendPids() const;
+    void endSessions() const;
+    void allowConnections(bool allowed) const;
 
   private:
     std::string m_folder;

@@ -85,5 +85,67 @@ TEST(SqlDatabase, ATransactionRollsBackUnlessCommitted) {
     EXPECT_EQ(countRows(*db), 1);
 }
 
+TEST(SqlDatabase, KeepsDoublesBlobsAndNullsAsBound) {
+    testing::TempFolder folder;
+    auto db = openDatabase(folder.file());
+    ASSERT_TRUE(db->execute("CREATE TABLE t (id INTEGER PRIMARY KEY, d REAL, b BLOB, n TEXT)").hasValue());
+    const std::string bytes("\x89PNG\0\r\n\xff", 8);
+    auto insert = db->prepare("INSERT INTO t (d, b, n) VALUES (?1, ?2, ?3)");
+    ASSERT_TRUE(insert.hasValue());
+    insert->bindDouble(1, 0.1 + 0.2);
+    insert->bindBlob(2, bytes);
+    insert->bindNull(3);
+    ASSERT_TRUE(insert->run().hasValue());
+    EXPECT_EQ(db->changes(), 1);
+    const auto id = db->lastInsertRowId();
+
+    auto read = db->prepare("SELECT d, b, n, typeof(b) FROM t WHERE id = ?1");
+    ASSERT_TRUE(read.hasValue());
+    read->bindInt64(1, id);
+    ASSERT_TRUE(*read->step());
+    EXPECT_EQ(read->columnDouble(0), 0.1 + 0.2);
+    EXPECT_EQ(read->columnBlob(1), bytes);
+    EXPECT_TRUE(read->columnIsNull(2));
+    EXPECT_FALSE(read->columnIsNull(1));
+    EXPECT_EQ(read->columnText(3), "blob");
+}
+
+TEST(SqlDatabase, CopiesItselfToANewFileAndNeverOverAnExistingOne) {
+    testing::TempFolder folder;
+    auto db = openDatabase(folder.file());
+    ASSERT_TRUE(db->execute("CREATE TABLE t (v TEXT); INSERT INTO t VALUES ('a'), ('b');").hasValue());
+    ASSERT_TRUE(db->copyTo(folder.file("copy.db")).hasValue());
+    EXPECT_EQ(countRows(*openDatabase(folder.file("copy.db"))), 2);
+
+    ASSERT_TRUE(db->execute("INSERT INTO t VALUES ('c')").hasValue());
+    auto refused = db->copyTo(folder.file("copy.db"));
+    ASSERT_FALSE(refused.hasValue());
+    EXPECT_EQ(refused.error().code, ErrorCode::failedPrecondition);
+    EXPECT_EQ(countRows(*openDatabase(folder.file("copy.db"))), 2) << "the earlier copy is left as it was";
+
+    auto unwritable = db->copyTo(folder.file("missing-folder/copy.db"));
+    ASSERT_FALSE(unwritable.hasValue());
+    EXPECT_FALSE(std::filesystem::exists(folder.file("missing-folder/copy.db")));
+}
+
+TEST(SqlDatabase, AStatementThatRunsPastItsTimeIsInterrupted) {
+    testing::TempFolder folder;
+    DatabaseOptions options;
+    options.statementTimeout = std::chrono::milliseconds(100);
+    auto db = std::move(Database::open(folder.file(), options)).value();
+    const std::string_view endless =
+        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT count(*) FROM c";
+
+    auto stepped = db->prepare(endless)->step();
+    ASSERT_FALSE(stepped.hasValue());
+    EXPECT_EQ(stepped.error().code, ErrorCode::deadlineExceeded);
+    auto executed = db->execute(endless);
+    ASSERT_FALSE(executed.hasValue());
+    EXPECT_EQ(executed.error().code, ErrorCode::deadlineExceeded);
+
+    ASSERT_TRUE(db->execute("CREATE TABLE t (v TEXT)").hasValue()) << "the next call gets its own time";
+    EXPECT_EQ(countRows(*db), 0);
+}
+
 } // namespace
 } // namespace wt::sql
