@@ -8,6 +8,7 @@
 #include "service/router.hpp"
 #include "service/service_config.hpp"
 #include "service/sqlite_repository.hpp"
+#include "wagetick/build_info.hpp"
 
 #include <boost/asio/signal_set.hpp>
 
@@ -144,7 +145,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (parsed->action == ConfigAction::showVersion) {
-        std::cout << "wagetick-service " << WAGETICK_VERSION << "\n";
+        std::cout << "wagetick-service " << wt::buildInfo::version << "\n";
         return 0;
     }
     try {

@@ -205,7 +205,7 @@ describe('content policy', () => {
 
 describe('browser mode access', () => {
   it('answers app.version', async () => {
-    assert.equal(await server.call('app.version'), '0.1.11');
+    assert.equal(await server.call('app.version'), process.env.WAGETICK_VERSION);
   });
 
   it('refuses requests without the secret, from a foreign origin or for a foreign host', async () => {
