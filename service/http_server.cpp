@@ -298,13 +298,21 @@ HttpServer::HttpServer(asio::io_context& io, Router& router, HttpServerOptions o
 
 HttpServer::~HttpServer() = default;
 
-void HttpServer::start() {
+Result<Ok> HttpServer::start() {
     auto& s = *m_state;
-    tcp::endpoint endpoint(asio::ip::make_address(s.options.host), s.options.port);
-    s.acceptor.open(endpoint.protocol());
-    s.acceptor.set_option(tcp::acceptor::reuse_address(true));
-    s.acceptor.bind(endpoint);
-    s.acceptor.listen(asio::socket_base::max_listen_connections);
+    boost::system::error_code failed;
+    const auto address = asio::ip::make_address(s.options.host, failed);
+    const tcp::endpoint endpoint(address, s.options.port);
+    if (!failed) s.acceptor.open(endpoint.protocol(), failed);
+    if (!failed) s.acceptor.set_option(tcp::acceptor::reuse_address(true), failed);
+    if (!failed) s.acceptor.bind(endpoint, failed);
+    if (!failed) s.acceptor.listen(asio::socket_base::max_listen_connections, failed);
+    if (failed) {
+        const std::string host = s.options.host.find(':') != std::string::npos ? "[" + s.options.host + "]"
+                                                                                 : s.options.host;
+        return failure(ErrorCode::unavailable,
+                       "cannot listen on " + host + ":" + std::to_string(s.options.port) + ": " + failed.message());
+    }
     asio::co_spawn(s.io, s.acceptLoop(), [](std::exception_ptr failure) {
         if (!failure) return;
         try {
@@ -313,6 +321,7 @@ void HttpServer::start() {
             std::fprintf(stderr, "wagetick-service: accepting stopped: %s\n", e.what());
         }
     });
+    return Ok{};
 }
 
 std::uint16_t HttpServer::boundPort() const { return m_state->acceptor.local_endpoint().port(); }

@@ -3,6 +3,7 @@
 // hands each to the router and writes the reply. Network thread only: every
 // member function, shutdown included, runs on the io_context's single thread.
 
+#include "base/result.hpp"
 #include "service/router.hpp"
 
 #include <boost/asio/io_context.hpp>
@@ -34,8 +35,9 @@ class HttpServer {
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
 
-    // Binds and starts accepting; raises when the address cannot be bound.
-    void start();
+    // Binds and starts accepting; answers unavailable, naming the address and the reason, when the
+    // address cannot be bound (in use, not local, not permitted).
+    Result<Ok> start();
     std::uint16_t boundPort() const;
 
     // Stops accepting and closes idle connections; requests under way get `drainTime` to finish and

@@ -91,7 +91,10 @@ int run(const ServiceConfig& config) {
     HttpServer server(io, router,
                       {config.listenHost, config.listenPort, config.maxBodyBytes, config.trustForwardedFor,
                        maxConnections});
-    server.start();
+    if (auto started = server.start(); !started) {
+        std::fprintf(stderr, "wagetick-service: %s\n", started.error().message.c_str());
+        return 1;
+    }
     auto host = config.listenHost.find(':') != std::string::npos ? "[" + config.listenHost + "]" : config.listenHost;
     auto address = host + ":" + std::to_string(server.boundPort());
     if (context.publicOrigin.empty()) context.publicOrigin = "http://" + address;

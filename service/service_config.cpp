@@ -1,5 +1,6 @@
 #include "service/service_config.hpp"
 
+#include <algorithm>
 #include <boost/asio/ip/address.hpp>
 
 #include <charconv>
@@ -98,7 +99,7 @@ std::string helpText() {
     std::string text = "Usage: wagetick-service [options]\n\nThe Wagetick account service.\n\nOptions:\n";
     for (const auto& flag : flags()) {
         std::string left = std::string("  --") + flag.name + (flag.takesValue ? " VALUE" : "");
-        if (left.size() < 30) left.resize(30, ' ');
+        left.resize(std::max<std::size_t>(left.size() + 2, 30), ' ');
         text += left + flag.help + (flag.env ? std::string(" [") + flag.env + "]" : std::string()) + "\n";
     }
     return text;
