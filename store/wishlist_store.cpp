@@ -48,7 +48,7 @@ std::optional<WishItem> wishFromJson(const Json& value) {
 
 } // namespace
 
-std::string wishIdText(const Json& id) { return id.is_string() ? id.get<std::string>() : id.dump(); }
+std::string wishIdText(const Json& id) { return id.is_string() ? id.get<std::string>() : toJsonText(id); }
 
 Json toJson(const WishItem& item) {
     return Json{{"id", item.id}, {"name", item.name}, {"price", item.price}, {"done", item.done}};
