@@ -1,6 +1,7 @@
 #include "bridge/bridge_session.hpp"
 
 #include "bridge/app_methods.hpp"
+#include "bridge/calendar_methods.hpp"
 #include "bridge/clock_methods.hpp"
 #include "bridge/dialog_methods.hpp"
 #include "bridge/fishing_methods.hpp"
@@ -53,6 +54,7 @@ BridgeSession::BridgeSession(Dispatcher& dispatcher, BridgeOptions options, std:
     addFishingMethods(dispatcher, state);
     addWorkLogMethods(dispatcher, state);
     addThemeMethods(dispatcher, state);
+    addCalendarMethods(dispatcher, state, options.clock);
     if (options.settableClock) addTestMethods(dispatcher, *options.settableClock);
     m_impl->pushes = pushStateChanges(state, options.pushes);
 }
