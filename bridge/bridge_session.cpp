@@ -1,6 +1,7 @@
 #include "bridge/bridge_session.hpp"
 
 #include "bridge/app_methods.hpp"
+#include "bridge/calendar_methods.hpp"
 #include "bridge/clock_methods.hpp"
 #include "bridge/dialog_methods.hpp"
 #include "bridge/extra_income_methods.hpp"
@@ -60,6 +61,7 @@ BridgeSession::BridgeSession(Dispatcher& dispatcher, BridgeOptions options, std:
     addFishingMethods(dispatcher, state);
     addWorkLogMethods(dispatcher, state);
     addThemeMethods(dispatcher, state);
+    addCalendarMethods(dispatcher, state, options.clock);
     addSettingsMethods(dispatcher, state, options.clock);
     addExtraIncomeMethods(dispatcher, state, options.clock);
     addOverviewMethods(dispatcher, state, options.clock);

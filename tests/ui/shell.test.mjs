@@ -29,10 +29,10 @@ describe('app shell', () => {
       await page.getByTestId('live-amount').waitFor();
       assert.equal(await page.title(), 'Wagetick');
       const rows = [
-        { name: 'clock to settings from the right', tab: 'settings', text: '把规则调成自己的样子', from: 'translateX(32px)' },
-        { name: 'settings to wishlist from the left', tab: 'wishlist', text: '愿望清单', from: 'translateX(-32px)' },
-        { name: 'wishlist to ledger from the left', tab: 'ledger', text: '工钱账本', from: 'translateX(-32px)' },
-        { name: 'ledger to overview from the right', tab: 'overview', text: '本月概览', from: 'translateX(32px)' },
+        { name: 'clock to settings from the right', tab: 'settings', text: '把规则调成自己的样子', from: 'translate(32px)' },
+        { name: 'settings to wishlist from the left', tab: 'wishlist', text: '愿望清单', from: 'translate(-32px)' },
+        { name: 'wishlist to ledger from the left', tab: 'ledger', text: '工钱账本', from: 'translate(-32px)' },
+        { name: 'ledger to overview from the right', tab: 'overview', text: '本月概览', from: 'translate(32px)' },
       ];
       for (const row of rows) {
         await page.getByTestId(`tab-${row.tab}`).click();

@@ -1,3 +1,4 @@
+import type { CalendarMonth, IncomeMonth } from './calendar_month';
 import type { DayRefresh } from './day_refresh';
 import type { FishingState } from './fishing_state';
 import type { OverviewFigures, SettingsFigures, WishlistView } from './page_figures';
@@ -36,6 +37,9 @@ export interface Methods {
   'workLog.resumeAutomatic': { params: NoParams; result: null };
   /** `month` is YYYY-MM. */
   'workLog.month': { params: { month: string }; result: MonthLog };
+  /** `month` is YYYY-MM. */
+  'calendar.month': { params: { month: string }; result: CalendarMonth };
+  'income.month': { params: NoParams; result: IncomeMonth };
   'theme.set': { params: { isDark: boolean }; result: boolean };
   'dialog.message': { params: { text: string }; result: null };
   'dialog.confirm': { params: { text: string }; result: boolean };
