@@ -83,6 +83,8 @@ describe('settings page', () => {
       await until(async () => (await stored()).monthlySalary === 10875, 'the pay to be stored');
       await page.getByTestId('rate-formula').getByText('时薪 ¥62.500/h').waitFor();
       await screenshot(page, 'settings');
+      await page.getByRole('button', { name: '恢复默认参数' }).scrollIntoViewIfNeeded();
+      await screenshot(page, 'settings-end');
       await open(page, 'clock');
       await page.getByTestId('live-amount').filter({ hasText: '93.750' }).waitFor();
       await open(page, 'wishlist');
