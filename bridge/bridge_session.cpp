@@ -1,18 +1,24 @@
 #include "bridge/bridge_session.hpp"
 
 #include "bridge/app_methods.hpp"
+#include "bridge/calendar_methods.hpp"
 #include "bridge/clock_methods.hpp"
 #include "bridge/dialog_methods.hpp"
+#include "bridge/extra_income_methods.hpp"
 #include "bridge/fishing_methods.hpp"
+#include "bridge/overview_methods.hpp"
 #include "bridge/params_methods.hpp"
+#include "bridge/settings_methods.hpp"
 #include "bridge/state_methods.hpp"
 #include "bridge/test_methods.hpp"
 #include "bridge/theme_methods.hpp"
+#include "bridge/wishlist_methods.hpp"
 #include "bridge/work_log_methods.hpp"
 #include "store/app_state.hpp"
 #include "store/cloud_handoff.hpp"
 #include "store/database_path.hpp"
 #include "store/local_store.hpp"
+#include "store/wishlist_store.hpp"
 
 #include <stdexcept>
 
@@ -31,11 +37,13 @@ std::unique_ptr<LocalStore> openLocalStore() {
 } // namespace
 
 struct BridgeSession::Impl {
-    Impl(const Clock& clock, std::unique_ptr<LocalStore> s) : store(std::move(s)), state(*store, clock, cloud) {}
+    Impl(const Clock& clock, std::unique_ptr<LocalStore> s)
+        : store(std::move(s)), state(*store, clock, cloud), wishlist(*store, clock, cloud) {}
 
     std::unique_ptr<LocalStore> store;
     GuestCloudHandoff cloud;
     AppState state;
+    WishlistStore wishlist;
     std::vector<Subscription> pushes;
 };
 
@@ -53,6 +61,11 @@ BridgeSession::BridgeSession(Dispatcher& dispatcher, BridgeOptions options, std:
     addFishingMethods(dispatcher, state);
     addWorkLogMethods(dispatcher, state);
     addThemeMethods(dispatcher, state);
+    addCalendarMethods(dispatcher, state, options.clock);
+    addSettingsMethods(dispatcher, state, options.clock);
+    addExtraIncomeMethods(dispatcher, state, options.clock);
+    addOverviewMethods(dispatcher, state, options.clock);
+    addWishlistMethods(dispatcher, state, m_impl->wishlist);
     if (options.settableClock) addTestMethods(dispatcher, *options.settableClock);
     m_impl->pushes = pushStateChanges(state, options.pushes);
 }

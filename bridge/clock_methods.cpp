@@ -1,10 +1,14 @@
 #include "bridge/clock_methods.hpp"
 
+#include "engine/calendar.hpp"
 #include "engine/countdown.hpp"
 #include "engine/date_key.hpp"
 #include "engine/day_progress.hpp"
+#include "engine/money_format.hpp"
 #include "engine/month_summary.hpp"
 #include "engine/rates.hpp"
+#include "engine/worker_message.hpp"
+#include "engine/worker_status.hpp"
 
 
 namespace wt {
@@ -43,6 +47,12 @@ Json clockRefresh(AppState& state, std::int64_t nowMs) {
     MonthSummary month = monthSummary(params, now, state.workLog(), day.slackingStartMs);
     const bool restToday = params.restDates && params.restDates->contains(std::string_view(day.key));
     const bool manualToday = day.entry && day.entry->billing && day.entry->billing->manual == true;
+    const bool fishing = state.fishing().get().isFishing;
+    const SlackingOff slacking = fishing ? SlackingOff::running : SlackingOff::stopped;
+    const WorkerStatus worker = workerStatus(params, nowMs, progress.state, slacking);
+    const WorkerMessage message = workerMessage(params, nowMs, progress.state, worker.name, slacking);
+    const CivilDate date = now.local.date();
+    const double dailyAmount = dailyWorkMinutes(params) / 60.0 * hourlyRate(params);
     Json refresh{
         {"now", nowMs},
         {"dateKey", day.key},
@@ -51,7 +61,7 @@ Json clockRefresh(AppState& state, std::int64_t nowMs) {
         {"earnedAmount", progress.earnedAmount},
         {"restToday", restToday},
         {"manualToday", manualToday},
-        {"fishing", state.fishing().get().isFishing},
+        {"fishing", fishing},
         {"dailyWorkMinutes", dailyWorkMinutes(params)},
         {"hourlyRate", hourlyRate(params)},
         {"minuteRate", minuteRate(params)},
@@ -59,10 +69,17 @@ Json clockRefresh(AppState& state, std::int64_t nowMs) {
         {"secondsToWorkStart", secondsToWorkStart(params, now)},
         {"monthAmount", month.monthAmount},
         {"monthEstimated", month.estimated},
+        {"monthAmountText", formatMoney(month.monthAmount)},
+        {"dailyAmountText", formatMoney(dailyAmount)},
+        {"dayKind", std::string(keyOf(dayKind(params, date)))},
+        {"calendarKind", std::string(keyOf(calendarKind(date)))},
+        {"overtimeHourlyRate", overtimeHourlyRate(params, date)},
+        {"worker", Json{{"name", worker.name}, {"imgPath", worker.imgPath}}},
+        {"message", Json{{"text", message.text}, {"sub", message.sub}}},
     };
     // After the figures, which are evaluated with the entry as it stood, as they always were. A
     // record the store refuses is tried again at the next refresh; the figures still answer.
-    (void)state.recordWorkedTime(now.local.date(), progress);
+    (void)state.recordWorkedTime(date, progress);
     return refresh;
 }
 

@@ -26,6 +26,9 @@ struct RecordingCloud final : CloudHandoff {
     void queueWorkDay(const std::string& date, double minutes, const std::optional<BillingSnapshot>& billing) override {
         workDays.push_back({date, minutes, billing});
     }
+    void queueWishCreate(const std::string&, double, const std::string&) override {}
+    void queueWishUpdate(const Json&, const Json&) override {}
+    void queueWishDelete(const Json&) override {}
     std::vector<SalaryParams> settings;
     std::vector<WorkDay> workDays;
 };

@@ -102,17 +102,19 @@ describe('clock page', () => {
         await dialog.accept();
       });
       const { params } = await server.call('state.snapshot');
-      const refused = { ...params, workStart: '19:00', workEnd: '09:00' };
 
       // The core answers the refusal with its code and message and shows nothing itself.
-      await assert.rejects(server.call('params.apply', { params: refused }), {
+      await assert.rejects(server.call('params.apply', { params: { ...params, workStart: '19:00', workEnd: '09:00' } }), {
         code: 'INVALID_ARGUMENT',
         message: '下班时间须晚于上班时间，当前暂不支持跨夜班',
       });
 
-      // Saved from the page, the refusal reaches the user as the page's alert.
-      const saved = await page.evaluate((record) => window.__wagetickAct('params.apply', { params: record }), refused);
-      assert.equal(saved, undefined);
+      // Saved from the settings page, the refusal reaches the user as the page's alert.
+      await page.getByTestId('tab-settings').click();
+      await page.getByLabel('下班时间', { exact: true }).fill('09:00');
+      for (let tries = 0; tries < 50 && dialogs.length === 0; tries++) {
+        await new Promise((resolve) => setTimeout(resolve, 100));
+      }
       // Pushes arrive in order: once this last message is shown, every earlier one has been.
       await server.call('dialog.message', { text: 'last' });
       for (let tries = 0; tries < 50 && dialogs.at(-1)?.[1] !== 'last'; tries++) {

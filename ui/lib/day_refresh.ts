@@ -1,5 +1,8 @@
 import type { DateKey } from './params';
 
+export type DayKind = 'statutory' | 'workday' | 'rest';
+export type CalendarKind = 'holiday' | 'workday' | 'weekend' | 'weekday';
+
 export type DayState = 'before' | 'working' | 'lunch' | 'after' | 'holiday' | 'leave';
 
 /** What one full refresh of today answers (clock.refresh). */
@@ -19,4 +22,11 @@ export interface DayRefresh {
   secondsToWorkStart: number;
   monthAmount: number;
   monthEstimated: boolean;
+  monthAmountText: string;
+  dailyAmountText: string;
+  dayKind: DayKind;
+  calendarKind: CalendarKind;
+  overtimeHourlyRate: number;
+  worker: { name: string; imgPath: string };
+  message: { text: string; sub: string };
 }

@@ -1,6 +1,8 @@
+import type { CalendarMonth, IncomeMonth } from './calendar_month';
 import type { DayRefresh } from './day_refresh';
 import type { FishingState } from './fishing_state';
-import type { DateKey, Params } from './params';
+import type { OverviewFigures, SettingsFigures, WishlistView } from './page_figures';
+import type { DateKey, JobType, Params } from './params';
 import type { MonthLog, WorkLogEntry } from './work_log';
 
 type NoParams = Record<string, never>;
@@ -35,12 +37,26 @@ export interface Methods {
   'workLog.resumeAutomatic': { params: NoParams; result: null };
   /** `month` is YYYY-MM. */
   'workLog.month': { params: { month: string }; result: MonthLog };
+  /** `month` is YYYY-MM. */
+  'calendar.month': { params: { month: string }; result: CalendarMonth };
+  'income.month': { params: NoParams; result: IncomeMonth };
   'theme.set': { params: { isDark: boolean }; result: boolean };
   'dialog.message': { params: { text: string }; result: null };
   'dialog.confirm': { params: { text: string }; result: boolean };
   'dialog.saveText': { params: SaveTextRequest; result: SaveOutcome };
   'dialog.answer': { params: { id: number; ok: boolean }; result: null };
   'test.setClock': { params: { now: number }; result: null };
+  'settings.figures': { params: NoParams; result: SettingsFigures };
+  'settings.applyTrade': { params: { jobType: JobType }; result: Params };
+  /** `amount` as typed (the core reads it as a decimal); an empty note stores the default note. */
+  'extraIncome.add': { params: { amount: string | number; note: string; date: DateKey }; result: Params };
+  'extraIncome.remove': { params: { id: string }; result: Params };
+  'overview.refresh': { params: NoParams; result: OverviewFigures };
+  'wishlist.list': { params: NoParams; result: WishlistView };
+  /** `price` as typed (the core reads it as a decimal). */
+  'wishlist.add': { params: { name: string; price: string | number }; result: WishlistView };
+  'wishlist.toggle': { params: { id: string }; result: WishlistView };
+  'wishlist.remove': { params: { id: string }; result: WishlistView };
 }
 
 export type MethodName = keyof Methods;
