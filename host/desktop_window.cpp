@@ -61,11 +61,13 @@ DesktopWindow::DesktopWindow(GtkApplication* app, const HostConfig& config, boos
     m_policy = SignalConnection(m_view.get(), g_signal_connect(m_view.get(), "decide-policy", G_CALLBACK(decidePolicy), nullptr));
 
     gtk_window_set_child(m_window.get(), GTK_WIDGET(m_view.get()));
+    m_visibility = std::make_unique<WindowVisibility>(m_window.get(), m_view.get());
 }
 
 void DesktopWindow::load() { webkit_web_view_load_uri(m_view.get(), kEntryUri); }
 
 DesktopWindow::~DesktopWindow() {
+    m_visibility.reset();
     m_policy.disconnect();
     m_channel.reset();
     // A window the user closed is already destroyed and has left the application.

@@ -125,6 +125,20 @@ describe('clock page', () => {
     });
   });
 
+  it('stops the clock while the desktop reports the window hidden and catches up when shown', async () => {
+    await withPage(browser.context, server.url, async (page) => {
+      await readsText(page, 'live-amount', '93.750');
+      const report = (visible) =>
+        page.evaluate((v) => window.dispatchEvent(new CustomEvent('wagetick:window-visibility', { detail: { visible: v } })), visible);
+      await report(false);
+      await server.call('test.setClock', { now: at(wednesday, 10, 40) });
+      await page.waitForTimeout(1500);
+      await readsText(page, 'live-amount', '93.750');
+      await report(true);
+      await readsText(page, 'live-amount', '104.167');
+    });
+  });
+
   it('marks today as a rest day and back with the rest switch', async () => {
     await withPage(browser.context, server.url, async (page) => {
       await readsText(page, 'status', '上班中');
