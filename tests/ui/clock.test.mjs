@@ -250,6 +250,30 @@ describe('clock page sheets', () => {
     });
   });
 
+  it('springs a short drag back and closes the sheet on a long one', async () => {
+    await withPage(browser.context, server.url, async (page) => {
+      await readsText(page, 'status', '上班中');
+      await page.getByTestId('overtime-switch').click();
+      const sheet = page.getByTestId('overtime-sheet');
+      await sheet.waitFor();
+      await page.waitForTimeout(400);
+      const handle = await sheet.locator('.handle').boundingBox();
+      const drag = async (travel) => {
+        await page.mouse.move(handle.x + handle.width / 2, handle.y + 2);
+        await page.mouse.down();
+        await page.mouse.move(handle.x + handle.width / 2, handle.y + 2 + travel, { steps: 5 });
+        await page.mouse.up();
+      };
+      await drag(100);
+      await page.waitForTimeout(600);
+      assert.equal(await sheet.count(), 1, 'an offset of 60 px stays under the threshold');
+      await drag(400);
+      await sheet.waitFor({ state: 'detached' });
+      assert.equal(await page.getByTestId('overtime-switch').getAttribute('aria-checked'), 'false');
+      assert.equal((await server.call('state.snapshot')).params.isOvertime, false);
+    });
+  });
+
   it('switches the look with the theme switch and stores it', async () => {
     await withPage(browser.context, server.url, async (page) => {
       await readsText(page, 'status', '上班中');
