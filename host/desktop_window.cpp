@@ -93,6 +93,7 @@ DesktopWindow::DesktopWindow(GtkApplication* app, const HostConfig& config, boos
         m_view.get(), g_signal_connect(m_view.get(), "context-menu", G_CALLBACK(trimMenu), nullptr));
 
     gtk_window_set_child(m_window.get(), GTK_WIDGET(m_view.get()));
+    m_visibility = std::make_unique<WindowVisibility>(m_window.get(), m_view.get());
 }
 
 void DesktopWindow::load() {
@@ -100,6 +101,7 @@ void DesktopWindow::load() {
 }
 
 DesktopWindow::~DesktopWindow() {
+    m_visibility.reset();
     m_policy.disconnect();
     m_contextMenu.disconnect();
     m_channel.reset();

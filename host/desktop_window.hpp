@@ -6,6 +6,7 @@
 #include "host/gobject_ptr.hpp"
 #include "host/script_channel.hpp"
 #include "host/startup_config.hpp"
+#include "host/window_visibility.hpp"
 
 #include <boost/asio/io_context.hpp>
 #include <gtk/gtk.h>
@@ -37,6 +38,7 @@ class DesktopWindow {
     std::unique_ptr<ScriptChannel> m_channel;
     SignalConnection m_policy;
     SignalConnection m_contextMenu;
+    std::unique_ptr<WindowVisibility> m_visibility;
 };
 
 } // namespace wt

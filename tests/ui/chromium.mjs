@@ -1,11 +1,19 @@
 // Debian's Chromium on a fresh profile, at the window size of the app, for tests against browser mode.
 import { createRequire } from 'node:module';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
 const uiDir = process.env.WAGETICK_UI_DIR;
 const { chromium } = createRequire(join(uiDir, 'package.json'))('playwright-core');
+
+// Where the suites save their screenshots: the build's test output, unless WAGETICK_SCREENS names
+// another folder (scripts/screens points it at docs/screens to refresh the committed ones).
+export function screensFolder() {
+  const folder = process.env.WAGETICK_SCREENS || join(process.env.WAGETICK_TEST_OUTPUT, 'screens');
+  mkdirSync(folder, { recursive: true });
+  return folder;
+}
 
 export async function launchChromium(options = {}) {
   const profile = mkdtempSync(join(tmpdir(), 'wagetick-chromium-'));

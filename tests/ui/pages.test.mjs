@@ -4,9 +4,9 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { startServer } from './serve.mjs';
-import { launchChromium, withPage } from './chromium.mjs';
+import { launchChromium, screensFolder, withPage } from './chromium.mjs';
 
-const screens = process.env.WAGETICK_SCREENS;
+const screens = screensFolder();
 
 // Beijing time, as the server runs. 2025-03-12 is an ordinary Wednesday; 2025-10-01 is National Day.
 const at = (date, h, m) => Date.parse(`${date}T${String(h).padStart(2, '0')}:${String(m).padStart(2, '0')}:00+08:00`);
@@ -64,7 +64,6 @@ async function commit(page, label, text) {
 }
 
 async function screenshot(page, name) {
-  if (!screens) return;
   for (const theme of ['light', 'dark']) {
     await server.call('theme.set', { isDark: theme === 'dark' });
     await page.waitForFunction((dark) => document.documentElement.classList.contains('dark') === dark, theme === 'dark');

@@ -1,16 +1,14 @@
+import { pageVisibility } from './visibility';
+
 /** Where a VisibleInterval learns whether the window is shown. */
 export interface Visibility {
   isVisible(): boolean;
   subscribe(listener: () => void): () => void;
 }
 
-export const documentVisibility: Visibility = {
-  isVisible: () => document.visibilityState === 'visible',
-  subscribe(listener) {
-    document.addEventListener('visibilitychange', listener);
-    return () => document.removeEventListener('visibilitychange', listener);
-  },
-};
+// Created on first use: the page's document and window exist only in the interface.
+let shared: Visibility | undefined;
+const windowVisibility = (): Visibility => (shared ??= pageVisibility(document, window));
 
 /**
  * Repeats a callback every period while the window is visible: hiding the window cancels the
@@ -23,7 +21,7 @@ export class VisibleInterval {
   #timer: ReturnType<typeof setInterval> | undefined;
   #unsubscribe: (() => void) | undefined;
 
-  constructor(callback: () => void, period: number, visibility: Visibility = documentVisibility) {
+  constructor(callback: () => void, period: number, visibility: Visibility = windowVisibility()) {
     this.#callback = callback;
     this.#period = period;
     this.#visibility = visibility;
