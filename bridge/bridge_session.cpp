@@ -55,7 +55,7 @@ BridgeSession::BridgeSession(Dispatcher& dispatcher, BridgeOptions options, std:
     AppState& state = m_impl->state;
     addAppMethods(dispatcher);
     addDialogMethods(dispatcher, options.services);
-    addStateMethods(dispatcher, state);
+    addStateMethods(dispatcher, state, options.clock);
     addClockMethods(dispatcher, state, options.clock);
     addParamsMethods(dispatcher, state);
     addFishingMethods(dispatcher, state);

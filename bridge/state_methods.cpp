@@ -1,12 +1,16 @@
 #include "bridge/state_methods.hpp"
 
+#include "bridge/clock_methods.hpp"
+
 namespace wt {
 
-void addStateMethods(Dispatcher& dispatcher, AppState& state) {
-    dispatcher.addSync("state.snapshot", [&state](const Json&) -> RpcResult {
+void addStateMethods(Dispatcher& dispatcher, AppState& state, const Clock& clock) {
+    dispatcher.addSync("state.snapshot", [&state, &clock](const Json&) -> RpcResult {
+        const std::int64_t now = clock.nowMs();
         return Json{{"params", toJson(state.params().get())},
                     {"fishing", toJson(state.fishing().get())},
-                    {"isDark", state.isDark().get()}};
+                    {"isDark", state.isDark().get()},
+                    {"clock", Json{{"tick", clockTick(state, now)}, {"refresh", clockRefresh(state, now)}}}};
     });
 }
 

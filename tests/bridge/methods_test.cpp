@@ -180,8 +180,23 @@ TEST_F(MethodsTest, SlackingOffAndTheThemeAnswerAndPushTheirValues) {
     EXPECT_EQ(call("theme.set", {{"isDark", true}}), true);
     EXPECT_EQ(takePushes("isDark"), std::vector<Json>{true});
     EXPECT_EQ(raw("theme_mode"), R"("dark")");
-    EXPECT_EQ(call("state.snapshot"),
-              Json({{"params", toJson(defaultParams())}, {"fishing", fishing}, {"isDark", true}}));
+    const Json snapshot = call("state.snapshot");
+    EXPECT_EQ(snapshot["params"], toJson(defaultParams()));
+    EXPECT_EQ(snapshot["fishing"], fishing);
+    EXPECT_EQ(snapshot["isDark"], true);
+}
+
+// The interface's first call draws the clock page: the snapshot carries the tick and the refresh of
+// its own instant.
+TEST_F(MethodsTest, TheSnapshotCarriesTheClockFiguresOfItsInstant) {
+    Json params = toJson(defaultParams());
+    params["monthlySalary"] = 10875;
+    call("params.apply", {{"params", params}});
+    m_clock.set(localInstant(today, 10, 30));
+    const Json snapshot = call("state.snapshot");
+    EXPECT_EQ(snapshot["clock"]["tick"], call("clock.tick"));
+    EXPECT_EQ(snapshot["clock"]["refresh"], call("clock.refresh"));
+    EXPECT_GT(snapshot["clock"]["tick"]["earnedAmount"].get<double>(), 0);
 }
 
 TEST_F(MethodsTest, TheTestClockAndTheDialogsAnswer) {

@@ -27,6 +27,10 @@ describe('app shell', () => {
   it('builds only the page of the current tab and slides it in from the side of its tab', async () => {
     await withPage(browser.context, server.url, async (page) => {
       await page.getByTestId('live-amount').waitFor();
+      // Slowed down, the slide is still under way when it is read, however busy the machine is.
+      const devtools = await page.context().newCDPSession(page);
+      await devtools.send('Animation.enable');
+      await devtools.send('Animation.setPlaybackRate', { playbackRate: 0.02 });
       assert.equal(await page.title(), 'Wagetick');
       const rows = [
         { name: 'clock to settings from the right', tab: 'settings', text: '把规则调成自己的样子', from: 'translate(32px)' },

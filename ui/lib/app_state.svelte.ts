@@ -1,5 +1,6 @@
 import type { BridgeClient } from './bridge_client';
 import type { FishingState } from './fishing_state';
+import type { ClockFigures } from './methods';
 import type { Params } from './params';
 import type { WorkDay } from './work_log';
 
@@ -18,6 +19,7 @@ export class AppState {
   ready = $state.raw(false);
 
   readonly #bridge: BridgeClient;
+  #firstClock: ClockFigures | undefined;
 
   constructor(bridge: BridgeClient) {
     this.#bridge = bridge;
@@ -34,7 +36,18 @@ export class AppState {
     this.params = snapshot.params;
     this.fishing = snapshot.fishing;
     this.#setDark(snapshot.isDark);
+    this.#firstClock = snapshot.clock;
     this.ready = true;
+  }
+
+  /**
+   * The clock figures that came with the snapshot, once: the clock page first built after start-up
+   * draws them at once instead of waiting for its own calls; later builds ask afresh.
+   */
+  takeFirstClock(): ClockFigures | undefined {
+    const figures = this.#firstClock;
+    this.#firstClock = undefined;
+    return figures;
   }
 
   #setDark(dark: boolean): void {

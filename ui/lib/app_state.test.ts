@@ -1,6 +1,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { AppState } from './app_state.svelte';
 import { BridgeClient } from './bridge_client';
+import type { DayRefresh } from './day_refresh';
 import type { Snapshot } from './methods';
 import type { Params } from './params';
 import { answering, ScriptedTransport } from './scripted_transport';
@@ -9,6 +10,7 @@ const snapshot: Snapshot = {
   params: { payDay: 15 } as Params,
   fishing: { isFishing: false, startAt: 0 },
   isDark: true,
+  clock: { tick: { earnedAmount: 93.75 }, refresh: { dateKey: '2025-03-12' } as DayRefresh },
 };
 
 describe('AppState', () => {
@@ -24,6 +26,9 @@ describe('AppState', () => {
     expect(transport.sent.map((request) => request.method)).toEqual(['state.snapshot']);
     expect(state.ready).toBe(true);
     expect([state.params, state.fishing, state.isDark]).toEqual([snapshot.params, snapshot.fishing, true]);
+    // The first clock page draws the snapshot's figures; a page built later asks afresh.
+    expect(state.takeFirstClock()).toEqual(snapshot.clock);
+    expect(state.takeFirstClock()).toBeUndefined();
 
     const params = { payDay: 20 } as Params;
     const workDay = { date: '2025-03-12', entry: { minutes: 90, updatedAt: 1 } };

@@ -7,10 +7,18 @@ import type { MonthLog, WorkLogEntry } from './work_log';
 
 type NoParams = Record<string, never>;
 
+/** The clock page's two calls answered at one instant. */
+export interface ClockFigures {
+  tick: { earnedAmount: number };
+  refresh: DayRefresh;
+}
+
 export interface Snapshot {
   params: Params;
   fishing: FishingState;
   isDark: boolean;
+  /** The clock figures at the snapshot's instant, so the first call already draws the clock page. */
+  clock: ClockFigures;
 }
 
 export interface SaveTextRequest {
