@@ -20,7 +20,7 @@ try {
     const start = Date.now();
     await page.goto(server.url.href);
     await page.waitForFunction(() => {
-      const label = (id) => document.querySelector(`[data-testid="${id}"] .label`)?.textContent ?? '';
+      const label = (id) => document.querySelector(`[data-testid="${id}"] .odometer`)?.getAttribute('aria-label') ?? '';
       return /[1-9]/.test(label('live-amount')) && /[1-9]/.test(label('countdown'));
     }, undefined, { polling: 'raf' });
     await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0))));

@@ -71,7 +71,7 @@ describe('clock page', () => {
     await server.call('test.setClock', { now: wednesdayAt(10, 30) });
 
     await withPage(async (page) => {
-      await page.getByTestId('live-amount').filter({ hasText: '93.750' }).waitFor();
+      await page.getByTestId('live-amount').getByLabel('93.750').waitFor();
       await page.getByTestId('status').filter({ hasText: '上班中' }).waitFor();
       assert.equal(await page.getByText('此刻已赚').count(), 1);
       if (shots) await page.screenshot({ path: join(shots, 'clock-page.png') });
@@ -88,7 +88,7 @@ describe('clock page', () => {
 
       // The page follows the clock: at 12:30 it is lunch with 187.5 earned.
       await server.call('test.setClock', { now: wednesdayAt(12, 30) });
-      await page.getByTestId('live-amount').filter({ hasText: '187.500' }).waitFor();
+      await page.getByTestId('live-amount').getByLabel('187.500').waitFor();
       await page.getByTestId('status').filter({ hasText: '午休中' }).waitFor();
     });
   });

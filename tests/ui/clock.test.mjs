@@ -41,8 +41,8 @@ async function readsText(page, testId, expected) {
   const locator = page.getByTestId(testId);
   const text = expected.replace(/\s+/g, '');
   const read = async () => {
-    const label = locator.locator('.odometer > .label');
-    const content = (await label.count()) ? await label.first().textContent() : await locator.textContent();
+    const odometer = locator.locator('.odometer');
+    const content = (await odometer.count()) ? await odometer.first().getAttribute('aria-label') : await locator.textContent();
     return content?.replace(/\s+/g, '');
   };
   for (let tries = 0; tries < 60; tries++) {

@@ -85,7 +85,7 @@ describe('settings page', () => {
       await page.getByRole('button', { name: '恢复默认参数' }).scrollIntoViewIfNeeded();
       await screenshot(page, 'settings-end');
       await open(page, 'clock');
-      await page.getByTestId('live-amount').filter({ hasText: '93.750' }).waitFor();
+      await page.getByTestId('live-amount').getByLabel('93.750').waitFor();
       await open(page, 'wishlist');
       await page.getByTestId('wish-rate').filter({ hasText: '时薪 ¥62.50，攒够就能买' }).waitFor();
     });
