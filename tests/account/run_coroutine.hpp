@@ -1,5 +1,6 @@
 #pragma once
-// Runs one coroutine on a fresh io_context to completion and answers its value.
+// Runs one coroutine on the io_context until it completes (background work still pending, such as
+// a countdown, is left waiting) and answers its value.
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/io_context.hpp>
@@ -15,11 +16,19 @@ template <typename T> T runToEnd(boost::asio::io_context& io, boost::asio::await
     boost::asio::co_spawn(io, std::move(task), [&](std::exception_ptr e, T v) {
         error = e;
         if (!e) value.emplace(std::move(v));
+        io.stop();
     });
     io.restart();
     io.run();
     if (error) std::rethrow_exception(error);
     return std::move(*value);
+}
+
+inline void runToEnd(boost::asio::io_context& io, boost::asio::awaitable<void> task) {
+    runToEnd(io, [](boost::asio::awaitable<void> inner) -> boost::asio::awaitable<bool> {
+        co_await std::move(inner);
+        co_return true;
+    }(std::move(task)));
 }
 
 } // namespace wt::testing
