@@ -1,5 +1,6 @@
 // The client, the session and the sync against the real wagetick-service on loopback.
 
+#include "account/data_export.hpp"
 #include "engine/date_key.hpp"
 #include "store/account_archives.hpp"
 #include "store/storage_keys.hpp"
@@ -197,6 +198,29 @@ TEST_F(AccountServiceTest, AnUnreachableServiceKeepsTheSignInAndShowsTheTip) {
     EXPECT_EQ(d->session.view().get().authTip, "当前无法连接云端，本机数据仍可使用");
     const ServiceResult me = d->run(d->client.me());
     EXPECT_TRUE(me.hasCode(serviceCodes.network));
+}
+
+TEST_F(AccountServiceTest, ExportAsTheGuestCarriesTheRefusalAndAnEmptyLocalPart) {
+    auto d = device();
+    const auto text = d->run(buildExportText(*d->store, d->client));
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(text->starts_with("{\n  \"schemaVersion\": 1,\n"));
+    const Json document = *parseJson(*text);
+    EXPECT_TRUE(document["cloud"].is_null());
+    EXPECT_FALSE(document["cloudError"].get<std::string>().empty());
+    EXPECT_EQ(toJsonText(document["local"]),
+              R"({"settings":null,"workLog":{},"wishlist":[],"recovery":null,"manualWorkHistory":{},)"
+              R"("pendingOperations":[],"settingsConflictBackup":null,"workConflictBackup":null})");
+}
+
+TEST_F(AccountServiceTest, ExportSignedInCarriesTheAccountsCopy) {
+    auto d = device();
+    d->signIn("13800000008");
+    const auto text = d->run(buildExportText(*d->store, d->client));
+    ASSERT_TRUE(text);
+    const Json document = *parseJson(*text);
+    EXPECT_TRUE(document["cloudError"].is_null());
+    EXPECT_FALSE(document["cloud"].is_null());
 }
 
 } // namespace

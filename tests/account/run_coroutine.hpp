@@ -10,25 +10,23 @@
 
 namespace wt::testing {
 
-template <typename T> T runToEnd(boost::asio::io_context& io, boost::asio::awaitable<T> task) {
-    std::optional<T> value;
+inline void runToEnd(boost::asio::io_context& io, boost::asio::awaitable<void> task) {
     std::exception_ptr error;
-    boost::asio::co_spawn(io, std::move(task), [&](std::exception_ptr e, T v) {
+    boost::asio::co_spawn(io, std::move(task), [&](std::exception_ptr e) {
         error = e;
-        if (!e) value.emplace(std::move(v));
         io.stop();
     });
     io.restart();
     io.run();
     if (error) std::rethrow_exception(error);
-    return std::move(*value);
 }
 
-inline void runToEnd(boost::asio::io_context& io, boost::asio::awaitable<void> task) {
-    runToEnd(io, [](boost::asio::awaitable<void> inner) -> boost::asio::awaitable<bool> {
-        co_await std::move(inner);
-        co_return true;
-    }(std::move(task)));
+template <typename T> T runToEnd(boost::asio::io_context& io, boost::asio::awaitable<T> task) {
+    std::optional<T> value;
+    runToEnd(io, [](boost::asio::awaitable<T> inner, std::optional<T>* out) -> boost::asio::awaitable<void> {
+        out->emplace(co_await std::move(inner));
+    }(std::move(task), &value));
+    return std::move(*value);
 }
 
 } // namespace wt::testing

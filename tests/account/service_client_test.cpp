@@ -1,5 +1,6 @@
 #include "account/service_client.hpp"
 
+#include "account/legal_texts.hpp"
 #include "account/service_origin.hpp"
 #include "store/local_store.hpp"
 #include "tests/account/run_coroutine.hpp"
@@ -118,6 +119,22 @@ TEST(ServiceOrigin, PlainHttpOnlyForLoopback) {
             EXPECT_EQ(parsed->port, c.port);
         }
     }
+}
+
+} // namespace
+} // namespace wt
+
+namespace wt {
+namespace {
+
+TEST(LegalTexts, OnlyTheFirstParagraphCarriesTheSettings) {
+    const auto privacy = privacyNotice("运营方", "a@b.c");
+    const auto agreement = userAgreement("运营方", "a@b.c");
+    ASSERT_EQ(privacy.size(), 8u);
+    ASSERT_EQ(agreement.size(), 5u);
+    EXPECT_EQ(privacy[0], "运营主体：运营方。隐私与用户支持邮箱：a@b.c。你可通过该邮箱提出数据访问、更正、删除和服务问题。");
+    EXPECT_EQ(agreement[0], "本服务由运营方运营，用户支持邮箱：a@b.c。");
+    EXPECT_EQ(privacy[1], privacyNotice("x", "y")[1]);
 }
 
 } // namespace
