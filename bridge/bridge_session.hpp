@@ -7,7 +7,10 @@
 #include "bridge/native_services.hpp"
 #include "bridge/push_sink.hpp"
 
+#include <boost/asio/any_io_executor.hpp>
+
 #include <memory>
+#include <string>
 
 namespace wt {
 
@@ -19,6 +22,10 @@ struct BridgeOptions {
     PushSink& pushes;
     // Set only in browser mode started for tests: test.setClock {now} pins this clock.
     PinnedClock* settableClock = nullptr;
+    // The core's executor and the account service's origin (the build setting). Without an
+    // executor the data stays the guest's: no account methods, nothing is queued for the cloud.
+    boost::asio::any_io_executor executor = {};
+    std::string serviceOrigin = {};
 };
 
 class BridgeSession {

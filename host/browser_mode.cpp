@@ -34,7 +34,8 @@ int runBrowserMode(const CommandLine& line) {
     std::unique_ptr<BridgeSession> session;
     try {
         session = std::make_unique<BridgeSession>(dispatcher,
-                                                  BridgeOptions{clock, services, server, testClock ? &*testClock : nullptr});
+                                                  BridgeOptions{clock, services, server, testClock ? &*testClock : nullptr,
+                                                                context.get_executor(), WAGETICK_SERVICE_ORIGIN});
     } catch (const std::exception& error) {
         std::cerr << "wagetick: " << error.what() << "\n";
         return 1;

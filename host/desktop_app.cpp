@@ -60,7 +60,8 @@ void activate(GtkApplication* app, gpointer data) {
     try {
         desktop->core.runAndWait([desktop] {
             desktop->session = std::make_unique<BridgeSession>(
-                desktop->dispatcher, BridgeOptions{desktop->clock, desktop->services, desktop->window->pushSink()});
+                desktop->dispatcher, BridgeOptions{desktop->clock, desktop->services, desktop->window->pushSink(), nullptr,
+                                                 desktop->core.context().get_executor(), WAGETICK_SERVICE_ORIGIN});
         });
     } catch (const std::exception& error) {
         desktop->failure = error.what();

@@ -1,3 +1,4 @@
+import type { AccountView, LegalTexts } from '../account/account_view';
 import type { DayRefresh } from './day_refresh';
 import type { FishingState } from './fishing_state';
 import type { DateKey, Params } from './params';
@@ -41,6 +42,22 @@ export interface Methods {
   'dialog.saveText': { params: SaveTextRequest; result: SaveOutcome };
   'dialog.answer': { params: { id: number; ok: boolean }; result: null };
   'test.setClock': { params: { now: number }; result: null };
+  'account.state': { params: NoParams; result: AccountView };
+  'account.check': { params: NoParams; result: null };
+  'account.openSignIn': { params: NoParams; result: null };
+  'account.closeSignIn': { params: NoParams; result: boolean };
+  'account.requestCode': { params: { phone: string }; result: { debugCode: string } };
+  'account.signIn': { params: { phone: string; code: string }; result: boolean };
+  'account.signOut': { params: NoParams; result: null };
+  'account.signOutAll': { params: NoParams; result: null };
+  'account.requestDeleteCode': { params: NoParams; result: string };
+  'account.delete': { params: { code: string }; result: { deleted: boolean; status: string } };
+  /** null when refused or failed; the core has shown the message. */
+  'account.export': { params: NoParams; result: SaveOutcome | null };
+  'account.legalTexts': { params: NoParams; result: LegalTexts };
+  'sync.status': { params: NoParams; result: string };
+  /** The network came back: push what is queued. */
+  'sync.flush': { params: NoParams; result: null };
 }
 
 export type MethodName = keyof Methods;
