@@ -62,9 +62,20 @@ bool isPhoneNumber(std::string_view text) { return text.size() == 11 && text.fro
 
 bool isSixDigitCode(std::string_view text) { return text.size() == 6 && allDigits(text); }
 
-Session::Session(asio::any_io_executor executor, LocalStore& store, ServiceClient& client, CloudSync& sync, AppState& state,
-                 SessionPrompts prompts)
+Session::Session(asio::any_io_executor executor, LocalStore& store, const Clock& clock, ServiceClient& client, CloudSync& sync,
+                 AppState& state, SessionPrompts prompts)
     : m_store(store), m_client(client), m_sync(sync), m_state(state), m_prompts(std::move(prompts)), m_check(executor),
+      m_avatar(AvatarHooks{
+          [this] { return m_client.tokens().readToken(); },
+          [this] { return m_view.get().avatarUrl; },
+          [this](std::string url) { change([&](AccountView& v) { v.avatarUrl = std::move(url); }); },
+          [this]() -> asio::awaitable<std::optional<std::string>> {
+              const ServiceResult me = co_await m_client.me();
+              if (!me.ok()) co_return std::nullopt;
+              co_return textOf(me.data, "avatar_url");
+          },
+          [&clock] { return clock.nowMs(); },
+      }),
       m_tasks(executor) {}
 
 void Session::change(const std::function<void(AccountView&)>& edit) {

@@ -5,6 +5,7 @@
 // owner switch of the local records and has AppState publish what changed. The sheet's open flag
 // and its typed fields are view state and stay in the interface. Core thread only.
 
+#include "account/avatar_refresher.hpp"
 #include "account/cloud_sync.hpp"
 #include "account/owned_tasks.hpp"
 #include "account/service_client.hpp"
@@ -49,8 +50,8 @@ std::string trimmed(std::string_view text);
 
 class Session {
   public:
-    Session(boost::asio::any_io_executor executor, LocalStore& store, ServiceClient& client, CloudSync& sync, AppState& state,
-            SessionPrompts prompts);
+    Session(boost::asio::any_io_executor executor, LocalStore& store, const Clock& clock, ServiceClient& client, CloudSync& sync,
+            AppState& state, SessionPrompts prompts);
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
@@ -74,6 +75,8 @@ class Session {
         std::string status;
     };
     boost::asio::awaitable<DeleteOutcome> confirmDeleteAccount(std::string code);
+    // The account bar's avatar picture at `url` failed to load.
+    boost::asio::awaitable<void> avatarFailed(std::string url) { return m_avatar.refreshAvatarUrl(std::move(url)); }
 
   private:
     void change(const std::function<void(AccountView&)>& edit);
@@ -89,6 +92,7 @@ class Session {
     SingleFlight<void> m_check;
     bool m_deleteBusy = false;
     unsigned m_countdownRun = 0;
+    AvatarRefresher m_avatar;
     OwnedTasks m_tasks;
 };
 

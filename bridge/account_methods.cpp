@@ -79,6 +79,11 @@ void addAccountMethods(Dispatcher& dispatcher, Session& session, CloudSync& sync
         answer["status"] = outcome.status;
         co_return answer;
     });
+    dispatcher.add("account.avatarFailed", [&session](const Json& params) -> asio::awaitable<RpcResult> {
+        std::string url = ParamsReader(params).optionalText("url");
+        co_await session.avatarFailed(std::move(url));
+        co_return Json(nullptr);
+    });
     auto exporting = std::make_shared<bool>(false);
     dispatcher.add("account.export", [&store, &client, &services, exporting](const Json&) -> asio::awaitable<RpcResult> {
         if (*exporting) co_return Json(nullptr);

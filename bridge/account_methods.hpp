@@ -10,6 +10,7 @@
 // account.signOut {} -> null; account.signOutAll {} -> null (asks first)
 // account.requestDeleteCode {} -> status text; account.delete {code} -> {deleted, status}
 // account.export {} -> "saved" | "cancelled" | "download" | null (refused or failed; the message is shown)
+// account.avatarFailed {url} -> null (the bar's picture failed to load)
 // account.legalTexts {} -> {privacyNotice: [text], userAgreement: [text]}
 // sync.status {} -> text; sync.flush {} -> null (the network came back)
 // Pushes: account (AccountView), syncStatus (text), wishSyncVersion (number).

@@ -54,7 +54,7 @@ struct BridgeSession::Impl {
         account->sync.attach(state);
         SessionPrompts prompts{[&services = options.services](std::string text) { return services.confirm(std::move(text)); },
                                [&services = options.services](std::string text) { services.message(std::move(text)); }};
-        session = std::make_unique<Session>(options.executor, *store, account->client, account->sync, state, std::move(prompts));
+        session = std::make_unique<Session>(options.executor, *store, options.clock, account->client, account->sync, state, std::move(prompts));
     }
 
     std::unique_ptr<LocalStore> store;

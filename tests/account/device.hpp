@@ -21,7 +21,7 @@ class Device {
         : m_io(io), clock(nowMs),
           client(io.get_executor(), makeBeastTransport(io.get_executor(), origin, serviceTimeLimit), tokens),
           sync(io.get_executor(), *store, clock, client), state(*store, clock, sync),
-          session(io.get_executor(), *store, client, sync, state, prompts()) {
+          session(io.get_executor(), *store, clock, client, sync, state, prompts()) {
         sync.attach(state);
     }
 

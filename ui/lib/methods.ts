@@ -54,6 +54,7 @@ export interface Methods {
   'account.delete': { params: { code: string }; result: { deleted: boolean; status: string } };
   /** null when refused or failed; the core has shown the message. */
   'account.export': { params: NoParams; result: SaveOutcome | null };
+  'account.avatarFailed': { params: { url: string }; result: null };
   'account.legalTexts': { params: NoParams; result: LegalTexts };
   'sync.status': { params: NoParams; result: string };
   /** The network came back: push what is queued. */
