@@ -200,6 +200,42 @@ TEST_F(AccountServiceTest, AnUnreachableServiceKeepsTheSignInAndShowsTheTip) {
     EXPECT_TRUE(me.hasCode(serviceCodes.network));
 }
 
+TEST_F(AccountServiceTest, AWishMadeOfflineIsCreatedBeforeItsUpdate) {
+    auto a = device();
+    a->signIn("13800000009");
+    const unsigned short port = m_service->port();
+    m_service->stop();
+
+    ASSERT_TRUE(a->store->set(storageKeys.wishlist, Json::parse(R"([{"id":"wish_1_abc","name":"耳机","price":999,"done":false}])")));
+    const SyncResult created = a->run(a->sync.queueWishCreate("耳机", 999, "wish_1_abc"));
+    EXPECT_TRUE(created.error && created.error->code == serviceCodes.pendingSync);
+    const SyncResult updated = a->run(a->sync.queueWishUpdate("wish_1_abc", Json{{"done", true}}));
+    EXPECT_FALSE(updated.ok);
+    EXPECT_EQ(a->pending(), 2u);
+
+    m_service = std::make_unique<ServiceProcess>(serviceArgs("127.0.0.1:" + std::to_string(port)));
+    a->run(a->sync.flushOutbox());
+    EXPECT_EQ(a->pending(), 0u);
+    const Json wishes = a->store->get(storageKeys.wishlist);
+    ASSERT_EQ(wishes.size(), 1u);
+    EXPECT_TRUE(wishes[0]["id"].is_number());
+    EXPECT_EQ(a->sync.wishSyncVersion().get(), 2);
+
+    auto b = device();
+    b->signIn("13800000009");
+    const Json cloud = b->store->get(storageKeys.wishlist);
+    ASSERT_EQ(cloud.size(), 1u);
+    EXPECT_EQ(cloud[0]["id"], wishes[0]["id"]);
+    EXPECT_EQ(cloud[0]["done"], true);
+}
+
+TEST_F(AccountServiceTest, TheGuestQueuesNothing) {
+    auto d = device();
+    const SyncResult result = d->run(d->sync.queueSettingsRecord(toJson(SalaryParams{})));
+    EXPECT_TRUE(result.signedOut);
+    EXPECT_EQ(d->raw("sync_outbox:guest"), "(absent)");
+}
+
 TEST_F(AccountServiceTest, ExportAsTheGuestCarriesTheRefusalAndAnEmptyLocalPart) {
     auto d = device();
     const auto text = d->run(buildExportText(*d->store, d->client));
