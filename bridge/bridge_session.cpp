@@ -91,4 +91,8 @@ BridgeSession::BridgeSession(Dispatcher& dispatcher, BridgeOptions options, std:
 
 BridgeSession::~BridgeSession() = default;
 
+void BridgeSession::networkReturned() {
+    if (m_impl->account) m_impl->account->sync.requestFlush();
+}
+
 } // namespace wt

@@ -39,6 +39,9 @@ class BridgeSession {
     BridgeSession& operator=(const BridgeSession&) = delete;
     ~BridgeSession();
 
+    // The network came back: the queued cloud writes are pushed now instead of at the next timer.
+    void networkReturned();
+
   private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;

@@ -73,6 +73,15 @@ void activate(GtkApplication* app, gpointer data) {
     gtk_window_present(desktop->window->window());
 }
 
+// GIO's network monitor runs on the GTK main thread; the flush runs on the core thread.
+void onNetworkChanged(GNetworkMonitor*, gboolean available, gpointer data) {
+    if (!available) return;
+    auto* desktop = static_cast<Desktop*>(data);
+    boost::asio::post(desktop->core.context(), [desktop] {
+        if (desktop->session) desktop->session->networkReturned();
+    });
+}
+
 gboolean quitOnSignal(gpointer app) {
     g_application_quit(G_APPLICATION(app));
     return G_SOURCE_CONTINUE;
@@ -98,6 +107,8 @@ int runDesktop() {
     registerStoredFileScheme(webkit_web_context_get_default(), desktop->config.contentPolicy);
     SignalConnection activation(desktop->app.get(),
                                 g_signal_connect(desktop->app.get(), "activate", G_CALLBACK(activate), desktop.get()));
+    GNetworkMonitor* network = g_network_monitor_get_default();
+    SignalConnection networkWatch(network, g_signal_connect(network, "network-changed", G_CALLBACK(onNetworkChanged), desktop.get()));
     for (int signal : {SIGINT, SIGTERM}) {
         desktop->signalSources.push_back(g_unix_signal_add(signal, quitOnSignal, desktop->app.get()));
     }
@@ -106,6 +117,7 @@ int runDesktop() {
 
     for (guint source : desktop->signalSources) g_source_remove(source);
     activation.disconnect();
+    networkWatch.disconnect();
     desktop->core.runAndWait([&desktop] { desktop->session.reset(); });
     desktop->window.reset();
     if (!desktop->failure.empty()) {
