@@ -165,6 +165,13 @@ asio::awaitable<SyncResult> CloudSync::queueWrite(std::string key, Json payload)
     co_return okWith(nullptr);
 }
 
+// Rebasing rewrites the whole stored list; it is needed only when a newer write of the item waits.
+bool CloudSync::hasNewer(const std::string& owner, const OutboxEntry& sent) const {
+    for (const auto& entry : SyncOutbox(m_store, m_clock, owner).entries())
+        if (entry.key == sent.key && entry.revision != sent.revision) return true;
+    return false;
+}
+
 bool CloudSync::hasPending(const std::string& owner, std::string_view key) const {
     for (const auto& entry : SyncOutbox(m_store, m_clock, owner).entries())
         if (entry.key == key) return true;
@@ -258,14 +265,15 @@ asio::awaitable<Result<Delivery>> CloudSync::pushEntry(std::string owner, Outbox
     if (currentOwner(m_store) != owner) co_return refused("the owner changed");
     if (answer.ok()) {
         if (applyWriteResponse(owner, entry, answer)) publishCloudState();
-        if (startsWith(entry.key, "work:") && answer.revision)
+        if (startsWith(entry.key, "work:") && answer.revision && hasNewer(owner, entry))
             (void)SyncOutbox(m_store, m_clock, owner).advanceBase(entry.key, entry.revision, *answer.revision);
     }
     m_syncStatus.set(answer.ok() ? syncedStatus : pendingStatus);
     if (!answer.ok()) co_return Result<Delivery>(Unexpected{toError(*answer.error)});
     if (entry.key == "settings" && answer.revision) {
         (void)m_store.set(perAccount(perAccountPrefixes.settingsRevision, owner), *answer.revision);
-        (void)SyncOutbox(m_store, m_clock, owner).advanceSettingsBase(entry.revision, *answer.revision);
+        if (hasNewer(owner, entry))
+            (void)SyncOutbox(m_store, m_clock, owner).advanceSettingsBase(entry.revision, *answer.revision);
     }
     if (startsWith(entry.key, "wish-")) m_wishSyncVersion.set(m_wishSyncVersion.get() + 1);
     co_return Delivery{};

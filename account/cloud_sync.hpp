@@ -87,6 +87,7 @@ class CloudSync final : public CloudHandoff {
     boost::asio::awaitable<Result<Delivery>> pushEntry(std::string owner, OutboxEntry entry);
     bool applyWriteResponse(const std::string& owner, const OutboxEntry& sent, const ServiceResult& answer);
     bool hasPending(const std::string& owner, std::string_view key) const;
+    bool hasNewer(const std::string& owner, const OutboxEntry& sent) const;
     std::string changeSnapshot() const;
     void publishCloudState();
 
