@@ -416,6 +416,8 @@ asio::awaitable<bool> CloudSync::mergeAccount(std::string uid) {
     if (wishes.ok) {
         if (changeSnapshot() != snapshot || !outboxEmpty()) co_return false;
         (void)m_store.set(storageKeys.wishlist, wishes.data.is_array() ? wishes.data : Json::array());
+        // The wishlist page follows this counter; it has no other way to learn the list was replaced.
+        m_wishSyncVersion.set(m_wishSyncVersion.get() + 1);
     }
     co_return settings.ok && workLog.ok && wishes.ok;
 }
