@@ -214,12 +214,13 @@ TEST_F(AccountServiceTest, AWishMadeOfflineIsCreatedBeforeItsUpdate) {
     EXPECT_EQ(a->pending(), 2u);
 
     m_service = std::make_unique<ServiceProcess>(serviceArgs("127.0.0.1:" + std::to_string(port)));
+    const double versionBefore = a->sync.wishSyncVersion().get();
     a->run(a->sync.flushOutbox());
     EXPECT_EQ(a->pending(), 0u);
     const Json wishes = a->store->get(storageKeys.wishlist);
     ASSERT_EQ(wishes.size(), 1u);
     EXPECT_TRUE(wishes[0]["id"].is_number());
-    EXPECT_EQ(a->sync.wishSyncVersion().get(), 2);
+    EXPECT_EQ(a->sync.wishSyncVersion().get(), versionBefore + 2);
 
     auto b = device();
     b->signIn("13800000009");
