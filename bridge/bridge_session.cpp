@@ -1,5 +1,10 @@
 #include "bridge/bridge_session.hpp"
 
+#include "account/beast_transport.hpp"
+#include "account/cloud_sync.hpp"
+#include "account/service_client.hpp"
+#include "account/session.hpp"
+#include "bridge/account_methods.hpp"
 #include "bridge/app_methods.hpp"
 #include "bridge/calendar_methods.hpp"
 #include "bridge/clock_methods.hpp"
@@ -36,14 +41,37 @@ std::unique_ptr<LocalStore> openLocalStore() {
 
 } // namespace
 
+// The client and the sync, made before the state that hands its changes to the sync.
+struct AccountCore {
+    AccountCore(const BridgeOptions& options, LocalStore& store)
+        : tokens(store), client(options.executor, makeBeastTransport(options.executor, options.serviceOrigin, serviceTimeLimit), tokens),
+          sync(options.executor, store, options.clock, client) {}
+
+    TokenStore tokens;
+    ServiceClient client;
+    CloudSync sync;
+};
+
 struct BridgeSession::Impl {
-    Impl(const Clock& clock, std::unique_ptr<LocalStore> s)
-        : store(std::move(s)), state(*store, clock, cloud), wishlist(*store, clock, cloud) {}
+    Impl(const BridgeOptions& options, std::unique_ptr<LocalStore> s)
+        : store(std::move(s)), account(options.executor ? std::make_unique<AccountCore>(options, *store) : nullptr),
+          state(*store, options.clock, handoff()), wishlist(*store, options.clock, handoff()) {
+        if (!account) return;
+        account->sync.attach(state);
+        SessionPrompts prompts{[&services = options.services](std::string text) { return services.confirm(std::move(text)); },
+                               [&services = options.services](std::string text) { services.message(std::move(text)); }};
+        session = std::make_unique<Session>(options.executor, *store, options.clock, account->client, account->sync, state, std::move(prompts));
+    }
+
+    // The cloud sync when the session can reach the service, else the guest hand-off.
+    CloudHandoff& handoff() { return account ? static_cast<CloudHandoff&>(account->sync) : guest; }
 
     std::unique_ptr<LocalStore> store;
-    GuestCloudHandoff cloud;
+    GuestCloudHandoff guest;
+    std::unique_ptr<AccountCore> account;
     AppState state;
     WishlistStore wishlist;
+    std::unique_ptr<Session> session;
     std::vector<Subscription> pushes;
 };
 
@@ -51,7 +79,7 @@ BridgeSession::BridgeSession(Dispatcher& dispatcher, BridgeOptions options)
     : BridgeSession(dispatcher, options, openLocalStore()) {}
 
 BridgeSession::BridgeSession(Dispatcher& dispatcher, BridgeOptions options, std::unique_ptr<LocalStore> store)
-    : m_impl(std::make_unique<Impl>(options.clock, std::move(store))) {
+    : m_impl(std::make_unique<Impl>(options, std::move(store))) {
     AppState& state = m_impl->state;
     addAppMethods(dispatcher);
     addDialogMethods(dispatcher, options.services);
@@ -68,8 +96,18 @@ BridgeSession::BridgeSession(Dispatcher& dispatcher, BridgeOptions options, std:
     addWishlistMethods(dispatcher, state, m_impl->wishlist);
     if (options.settableClock) addTestMethods(dispatcher, *options.settableClock);
     m_impl->pushes = pushStateChanges(state, options.pushes);
+    if (auto* account = m_impl->account.get()) {
+        addAccountMethods(dispatcher, *m_impl->session, account->sync, account->client, *m_impl->store, options.services);
+        for (auto& subscription : pushAccountChanges(*m_impl->session, account->sync, options.pushes))
+            m_impl->pushes.push_back(std::move(subscription));
+        account->sync.startPeriodicFlush();
+    }
 }
 
 BridgeSession::~BridgeSession() = default;
+
+void BridgeSession::networkReturned() {
+    if (m_impl->account) m_impl->account->sync.requestFlush();
+}
 
 } // namespace wt

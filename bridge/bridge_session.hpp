@@ -7,7 +7,10 @@
 #include "bridge/native_services.hpp"
 #include "bridge/push_sink.hpp"
 
+#include <boost/asio/any_io_executor.hpp>
+
 #include <memory>
+#include <string>
 
 namespace wt {
 
@@ -19,6 +22,10 @@ struct BridgeOptions {
     PushSink& pushes;
     // Set only in browser mode started for tests: test.setClock {now} pins this clock.
     PinnedClock* settableClock = nullptr;
+    // The core's executor and the account service's origin (the build setting). Without an
+    // executor the data stays the guest's: no account methods, nothing is queued for the cloud.
+    boost::asio::any_io_executor executor = {};
+    std::string serviceOrigin = {};
 };
 
 class BridgeSession {
@@ -31,6 +38,9 @@ class BridgeSession {
     BridgeSession(const BridgeSession&) = delete;
     BridgeSession& operator=(const BridgeSession&) = delete;
     ~BridgeSession();
+
+    // The network came back: the queued cloud writes are pushed now instead of at the next timer.
+    void networkReturned();
 
   private:
     struct Impl;

@@ -37,8 +37,9 @@ int runBrowserMode(const CommandLine& line) {
     const Clock& clock = testClock ? static_cast<const Clock&>(*testClock) : systemClock;
     std::unique_ptr<BridgeSession> session;
     try {
-        session = std::make_unique<BridgeSession>(
-            dispatcher, BridgeOptions{clock, services, server, testClock ? &*testClock : nullptr});
+        session = std::make_unique<BridgeSession>(dispatcher,
+                                                  BridgeOptions{clock, services, server, testClock ? &*testClock : nullptr,
+                                                                context.get_executor(), std::string(buildInfo::serviceOrigin)});
     } catch (const std::exception& error) {
         std::cerr << "wagetick: " << error.what() << "\n";
         return 1;

@@ -69,8 +69,8 @@ void activate(GtkApplication* app, gpointer data) {
     try {
         desktop->core.runAndWait([desktop] {
             desktop->session = std::make_unique<BridgeSession>(
-                desktop->dispatcher,
-                BridgeOptions{desktop->clock, desktop->services, desktop->window->pushSink()});
+                desktop->dispatcher, BridgeOptions{desktop->clock, desktop->services, desktop->window->pushSink(), nullptr,
+                                                 desktop->core.context().get_executor(), std::string(buildInfo::serviceOrigin)});
         });
     } catch (const std::exception& error) {
         desktop->failure = error.what();
@@ -79,6 +79,15 @@ void activate(GtkApplication* app, gpointer data) {
     }
     desktop->window->load();
     gtk_window_present(desktop->window->window());
+}
+
+// GIO's network monitor runs on the GTK main thread; the flush runs on the core thread.
+void onNetworkChanged(GNetworkMonitor*, gboolean available, gpointer data) {
+    if (!available) return;
+    auto* desktop = static_cast<Desktop*>(data);
+    boost::asio::post(desktop->core.context(), [desktop] {
+        if (desktop->session) desktop->session->networkReturned();
+    });
 }
 
 gboolean quitOnSignal(gpointer app) {
@@ -108,6 +117,8 @@ int runDesktop() {
     registerStoredFileScheme(webkit_web_context_get_default(), desktop->config.contentPolicy);
     SignalConnection activation(desktop->app.get(), g_signal_connect(desktop->app.get(), "activate",
                                                                      G_CALLBACK(activate), desktop.get()));
+    GNetworkMonitor* network = g_network_monitor_get_default();
+    SignalConnection networkWatch(network, g_signal_connect(network, "network-changed", G_CALLBACK(onNetworkChanged), desktop.get()));
     for (int signal : {SIGINT, SIGTERM}) {
         desktop->signalSources.push_back(g_unix_signal_add(signal, quitOnSignal, desktop->app.get()));
     }
@@ -118,6 +129,7 @@ int runDesktop() {
         g_source_remove(source);
     activation.disconnect();
     desktop->quitAction.disconnect();
+    networkWatch.disconnect();
     desktop->core.runAndWait([&desktop] { desktop->session.reset(); });
     desktop->window.reset();
     if (!desktop->failure.empty()) {

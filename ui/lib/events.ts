@@ -1,3 +1,4 @@
+import type { AccountView } from '../account/account_view';
 import type { FishingState } from './fishing_state';
 import type { Params } from './params';
 import type { WorkDay } from './work_log';
@@ -14,6 +15,9 @@ export interface Events {
   confirm: { id: number; text: string };
   /** Browser mode only: a saved text to hand to the user as a download. */
   download: { name: string; type: string; text: string };
+  account: AccountView;
+  syncStatus: string;
+  wishSyncVersion: number;
 }
 
 export type EventName = keyof Events;

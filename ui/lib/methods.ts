@@ -1,4 +1,5 @@
 import type { CalendarMonth, IncomeMonth } from './calendar_month';
+import type { AccountView, LegalTexts } from '../account/account_view';
 import type { DayRefresh } from './day_refresh';
 import type { FishingState } from './fishing_state';
 import type { OverviewFigures, SettingsFigures, WishlistView } from './page_figures';
@@ -65,6 +66,23 @@ export interface Methods {
   'wishlist.add': { params: { name: string; price: string | number }; result: WishlistView };
   'wishlist.toggle': { params: { id: string }; result: WishlistView };
   'wishlist.remove': { params: { id: string }; result: WishlistView };
+  'account.state': { params: NoParams; result: AccountView };
+  'account.check': { params: NoParams; result: null };
+  'account.openSignIn': { params: NoParams; result: null };
+  'account.closeSignIn': { params: NoParams; result: boolean };
+  'account.requestCode': { params: { phone: string }; result: { debugCode: string } };
+  'account.signIn': { params: { phone: string; code: string }; result: boolean };
+  'account.signOut': { params: NoParams; result: null };
+  'account.signOutAll': { params: NoParams; result: null };
+  'account.requestDeleteCode': { params: NoParams; result: string };
+  'account.delete': { params: { code: string }; result: { deleted: boolean; status: string } };
+  /** null when refused or failed; the core has shown the message. */
+  'account.export': { params: NoParams; result: SaveOutcome | null };
+  'account.avatarFailed': { params: { url: string }; result: null };
+  'account.legalTexts': { params: NoParams; result: LegalTexts };
+  'sync.status': { params: NoParams; result: string };
+  /** The network came back: push what is queued. */
+  'sync.flush': { params: NoParams; result: null };
 }
 
 export type MethodName = keyof Methods;
