@@ -11,7 +11,6 @@
 #include <boost/asio/use_awaitable.hpp>
 
 #include <cstdio>
-#include <random>
 
 namespace wt {
 
@@ -32,15 +31,6 @@ SyncResult failedWith(const ServiceError& error) { return SyncResult{false, fals
 SyncResult signedOutResult() { return SyncResult{false, true, std::nullopt, nullptr}; }
 SyncResult okWith(Json data) { return SyncResult{true, false, std::nullopt, std::move(data)}; }
 
-// "wish_" + ms + "_" + a run of base-36 digits.
-std::string makeClientId(std::int64_t nowMs) {
-    static std::mt19937_64 random{std::random_device{}()};
-    static constexpr char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    std::string run;
-    for (int i = 0; i < 10; ++i) run += digits[random() % 36];
-    return "wish_" + std::to_string(nowMs) + "_" + run;
-}
-
 // The id of a wish as outbox keys and paths write it: a number without fraction digits, or text.
 std::string idText(const Json& id) {
     if (id.is_string()) return id.get<std::string>();
@@ -49,13 +39,6 @@ std::string idText(const Json& id) {
 }
 
 bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
-
-// What the service takes for a new wish and for a change of one.
-Json wishCreatePayload(Json name, Json price, const std::string& clientId) {
-    return Json{{"name", std::move(name)}, {"price", std::move(price)}, {"clientId", clientId}};
-}
-
-Json wishUpdatePayload(Json id, Json patch) { return Json{{"id", std::move(id)}, {"patch", std::move(patch)}}; }
 
 } // namespace
 
@@ -79,11 +62,12 @@ void CloudSync::queueWorkDay(const std::string& dateKey, double minutes, const s
 }
 
 void CloudSync::queueWishCreate(const std::string& name, double price, const std::string& clientId) {
-    if (!putWrite("wish-create:" + clientId, wishCreatePayload(name, price, clientId))) requestFlush();
+    Json payload{{"name", name}, {"price", price}, {"clientId", clientId}};
+    if (!putWrite("wish-create:" + clientId, std::move(payload))) requestFlush();
 }
 
 void CloudSync::queueWishUpdate(const Json& id, const Json& patch) {
-    if (!putWrite("wish-update:" + idText(id), wishUpdatePayload(id, patch))) requestFlush();
+    if (!putWrite("wish-update:" + idText(id), Json{{"id", id}, {"patch", patch}})) requestFlush();
 }
 
 void CloudSync::queueWishDelete(const Json& id) {
@@ -136,31 +120,6 @@ asio::awaitable<SyncResult> CloudSync::queueWorkDayRecord(std::string date, Json
     std::string key = "work:" + date;
     Json payload = workDayPayload(date, std::move(minutes), std::move(billing));
     co_return co_await queueWrite(std::move(key), std::move(payload));
-}
-
-asio::awaitable<SyncResult> CloudSync::queueWishCreate(Json name, Json price, std::string clientId) {
-    if (clientId.empty()) clientId = makeClientId(m_clock.nowMs());
-    Json payload = wishCreatePayload(std::move(name), std::move(price), clientId);
-    std::string key = "wish-create:" + clientId;
-    SyncResult result = co_await queueWrite(std::move(key), std::move(payload));
-    if (!result.ok) co_return result;
-    const Json id = member(m_store.get(perAccount(perAccountPrefixes.wishIds, currentOwner(m_store))), clientId.c_str());
-    Json data = Json::object();
-    if (!id.is_null()) data["id"] = id;
-    co_return okWith(std::move(data));
-}
-
-asio::awaitable<SyncResult> CloudSync::queueWishUpdate(Json id, Json patch) {
-    const std::string key = "wish-update:" + idText(id);
-    Json payload = wishUpdatePayload(std::move(id), std::move(patch));
-    co_return co_await queueWrite(key, std::move(payload));
-}
-
-asio::awaitable<SyncResult> CloudSync::queueWishDelete(Json id) {
-    const std::string key = "wish-delete:" + idText(id);
-    Json payload = Json::object();
-    payload["id"] = std::move(id);
-    co_return co_await queueWrite(key, std::move(payload));
 }
 
 std::optional<SyncResult> CloudSync::putWrite(const std::string& key, Json payload) {

@@ -61,10 +61,6 @@ class CloudSync final : public CloudHandoff {
 
     boost::asio::awaitable<SyncResult> queueSettingsRecord(Json settings);
     boost::asio::awaitable<SyncResult> queueWorkDayRecord(std::string date, Json minutes, Json billing);
-    // `clientId` empty: one is made. Answers data.id when the service id is already known.
-    boost::asio::awaitable<SyncResult> queueWishCreate(Json name, Json price, std::string clientId);
-    boost::asio::awaitable<SyncResult> queueWishUpdate(Json id, Json patch);
-    boost::asio::awaitable<SyncResult> queueWishDelete(Json id);
     boost::asio::awaitable<SyncResult> queueWrite(std::string key, Json payload);
 
     // One push pass for the current owner; joins a pass already under way for that owner.

@@ -207,10 +207,9 @@ TEST_F(AccountServiceTest, AWishMadeOfflineIsCreatedBeforeItsUpdate) {
     m_service->stop();
 
     ASSERT_TRUE(a->store->set(storageKeys.wishlist, Json::parse(R"([{"id":"wish_1_abc","name":"耳机","price":999,"done":false}])")));
-    const SyncResult created = a->run(a->sync.queueWishCreate("耳机", 999, "wish_1_abc"));
-    EXPECT_TRUE(created.error && created.error->code == serviceCodes.pendingSync);
-    const SyncResult updated = a->run(a->sync.queueWishUpdate("wish_1_abc", Json{{"done", true}}));
-    EXPECT_FALSE(updated.ok);
+    a->sync.queueWishCreate("耳机", 999, "wish_1_abc");
+    a->sync.queueWishUpdate(Json("wish_1_abc"), Json{{"done", true}});
+    a->run(a->sync.flushOutbox());
     EXPECT_EQ(a->pending(), 2u);
 
     m_service = std::make_unique<ServiceProcess>(serviceArgs("127.0.0.1:" + std::to_string(port)));
