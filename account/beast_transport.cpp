@@ -68,7 +68,8 @@ class BeastTransport final : public ServiceTransport {
 
   private:
     template <typename Stream>
-    asio::awaitable<Result<HttpAnswer>> send(Stream& stream, beast::tcp_stream& socket, const tcp::resolver::results_type& endpoints,
+    asio::awaitable<Result<HttpAnswer>> send(Stream& stream, beast::tcp_stream& socket,
+                                             const tcp::resolver::results_type& endpoints,
                                              http::request<http::string_body>& message) {
         socket.expires_after(m_limit);
         auto [connectError, endpoint] = co_await socket.async_connect(endpoints, tuple);

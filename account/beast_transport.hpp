@@ -16,7 +16,8 @@ namespace wt {
 // An origin the client must refuse (malformed, or plain http to a host that is not loopback)
 // gives a transport whose every exchange fails. `limit` bounds each socket operation as well, so a
 // peer that ignores cancellation cannot hold an exchange beyond it.
-std::unique_ptr<ServiceTransport> makeBeastTransport(boost::asio::any_io_executor executor, std::string_view origin,
+std::unique_ptr<ServiceTransport> makeBeastTransport(boost::asio::any_io_executor executor,
+                                                     std::string_view origin,
                                                      std::chrono::milliseconds limit);
 
 } // namespace wt

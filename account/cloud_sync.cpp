@@ -19,7 +19,9 @@ using namespace asio::experimental::awaitable_operators;
 
 namespace {
 
-std::string perAccount(std::string_view prefix, const std::string& owner) { return std::string(prefix) + owner; }
+std::string perAccount(std::string_view prefix, const std::string& owner) {
+    return std::string(prefix) + owner;
+}
 
 Json member(const Json& record, const char* name) {
     if (!record.is_object()) return nullptr;
@@ -38,7 +40,9 @@ std::string idText(const Json& id) {
     return toJsonText(id);
 }
 
-bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+bool startsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
 
 } // namespace
 
@@ -47,8 +51,10 @@ std::string currentOwner(const LocalStore& store) {
     return owner.is_string() ? owner.get<std::string>() : std::string();
 }
 
-CloudSync::CloudSync(asio::any_io_executor executor, LocalStore& store, const Clock& clock, ServiceClient& client)
-    : m_store(store), m_clock(clock), m_client(client), m_syncStatus(std::string()), m_tasks(std::move(executor)) {}
+CloudSync::CloudSync(asio::any_io_executor executor, LocalStore& store, const Clock& clock,
+                     ServiceClient& client)
+    : m_store(store), m_clock(clock), m_client(client), m_syncStatus(std::string()),
+      m_tasks(std::move(executor)) {}
 
 // The actions' writes are queued before the action returns, so a change is never only in memory;
 // only the push runs in the background.
@@ -56,8 +62,10 @@ void CloudSync::queueSettings(const SalaryParams& params) {
     if (!putWrite("settings", settingsPayload(toJson(params)))) requestFlush();
 }
 
-void CloudSync::queueWorkDay(const std::string& dateKey, double minutes, const std::optional<BillingSnapshot>& billing) {
-    if (!putWrite("work:" + dateKey, workDayPayload(dateKey, minutes, billing ? toJson(*billing) : Json(nullptr))))
+void CloudSync::queueWorkDay(const std::string& dateKey, double minutes,
+                             const std::optional<BillingSnapshot>& billing) {
+    if (!putWrite("work:" + dateKey,
+                  workDayPayload(dateKey, minutes, billing ? toJson(*billing) : Json(nullptr))))
         requestFlush();
 }
 
@@ -134,7 +142,8 @@ asio::awaitable<SyncResult> CloudSync::queueWrite(std::string key, Json payload)
     if (auto refused = putWrite(key, std::move(payload))) co_return *refused;
     const std::string owner = currentOwner(m_store);
     co_await flushOutbox();
-    if (hasPending(owner, key)) co_return failedWith(ServiceError{serviceCodes.pendingSync, pendingSyncMessage});
+    if (hasPending(owner, key))
+        co_return failedWith(ServiceError{serviceCodes.pendingSync, pendingSyncMessage});
     co_return okWith(nullptr);
 }
 
@@ -166,30 +175,37 @@ asio::awaitable<void> CloudSync::flushOutbox() {
 }
 
 void CloudSync::requestFlush() {
-    m_tasks.spawn([](CloudSync* self) -> asio::awaitable<void> { co_await self->flushOutbox(); }(this), "flushing the outbox");
+    m_tasks.spawn([](CloudSync* self) -> asio::awaitable<void> { co_await self->flushOutbox(); }(this),
+                  "flushing the outbox");
 }
 
 void CloudSync::startPeriodicFlush(std::chrono::milliseconds interval) {
-    m_tasks.spawn([](CloudSync* self, std::chrono::milliseconds every) -> asio::awaitable<void> {
-        asio::steady_timer timer(co_await asio::this_coro::executor);
-        for (;;) {
-            timer.expires_after(every);
-            co_await timer.async_wait(asio::use_awaitable);
-            co_await self->flushOutbox();
-        }
-    }(this, interval), "the periodic flush");
+    m_tasks.spawn(
+        [](CloudSync* self, std::chrono::milliseconds every) -> asio::awaitable<void> {
+            asio::steady_timer timer(co_await asio::this_coro::executor);
+            for (;;) {
+                timer.expires_after(every);
+                co_await timer.async_wait(asio::use_awaitable);
+                co_await self->flushOutbox();
+            }
+        }(this, interval),
+        "the periodic flush");
 }
 
 asio::awaitable<Result<Delivery>> CloudSync::pushEntry(std::string owner, OutboxEntry entry) {
-    const auto refused = [](const char* why) { return Result<Delivery>(failure(ErrorCode::unavailable, why)); };
-    if (!m_client.tokens().hasToken() || currentOwner(m_store) != owner) co_return refused("signed out or switched");
+    const auto refused = [](const char* why) {
+        return Result<Delivery>(failure(ErrorCode::unavailable, why));
+    };
+    if (!m_client.tokens().hasToken() || currentOwner(m_store) != owner)
+        co_return refused("signed out or switched");
 
     const Json& payload = entry.payload;
     const std::string wishIdsKey = perAccount(perAccountPrefixes.wishIds, owner);
     ServiceResult answer;
     if (startsWith(entry.key, "wish-create:")) {
-        const std::string clientId = member(payload, "clientId").is_string() ? member(payload, "clientId").get<std::string>()
-                                                                                : entry.key.substr(12);
+        const std::string clientId = member(payload, "clientId").is_string()
+                                         ? member(payload, "clientId").get<std::string>()
+                                         : entry.key.substr(12);
         Json name = member(payload, "name");
         Json price = member(payload, "price");
         answer = co_await m_client.addWish(std::move(name), std::move(price), clientId);
@@ -202,7 +218,8 @@ asio::awaitable<Result<Delivery>> CloudSync::pushEntry(std::string owner, Outbox
             Json wishes = m_store.get(storageKeys.wishlist);
             if (wishes.is_array()) {
                 for (auto& wish : wishes)
-                    if (wish.is_object() && wish.contains("id") && idText(wish["id"]) == clientId) wish["id"] = id;
+                    if (wish.is_object() && wish.contains("id") && idText(wish["id"]) == clientId)
+                        wish["id"] = id;
                 (void)m_store.set(storageKeys.wishlist, std::move(wishes));
             }
         }
@@ -212,8 +229,10 @@ asio::awaitable<Result<Delivery>> CloudSync::pushEntry(std::string owner, Outbox
         if (serviceId.is_null()) co_return refused("the wish has no service id yet");
         std::string serviceIdText = idText(serviceId);
         Json patch = member(payload, "patch");
-        if (startsWith(entry.key, "wish-delete:")) answer = co_await m_client.removeWish(std::move(serviceIdText));
-        else answer = co_await m_client.updateWish(std::move(serviceIdText), std::move(patch));
+        if (startsWith(entry.key, "wish-delete:"))
+            answer = co_await m_client.removeWish(std::move(serviceIdText));
+        else
+            answer = co_await m_client.updateWish(std::move(serviceIdText), std::move(patch));
         if (answer.hasCode(serviceCodes.notFound)) answer = ServiceResult{};
     } else if (entry.key == "settings") {
         Json settings = payload.is_object() && payload.contains("settings") ? payload["settings"] : payload;
@@ -229,8 +248,8 @@ asio::awaitable<Result<Delivery>> CloudSync::pushEntry(std::string owner, Outbox
         Json billing = member(payload, "billing");
         Json base = member(payload, "baseRevision");
         const double modifiedAt = modified.is_number() ? modified.get<double>() : entry.revision;
-        answer = co_await m_client.saveWorkLog(std::move(date), std::move(minutes), std::move(billing), std::move(base),
-                                               modifiedAt);
+        answer = co_await m_client.saveWorkLog(std::move(date), std::move(minutes), std::move(billing),
+                                               std::move(base), modifiedAt);
     } else {
         co_return refused("unknown outbox entry");
     }
@@ -239,7 +258,8 @@ asio::awaitable<Result<Delivery>> CloudSync::pushEntry(std::string owner, Outbox
     if (answer.ok()) {
         if (applyWriteResponse(owner, entry, answer)) publishCloudState();
         if (startsWith(entry.key, "work:") && answer.revision && hasNewer(owner, entry))
-            (void)SyncOutbox(m_store, m_clock, owner).advanceBase(entry.key, entry.revision, *answer.revision);
+            (void)SyncOutbox(m_store, m_clock, owner)
+                .advanceBase(entry.key, entry.revision, *answer.revision);
     }
     m_syncStatus.set(answer.ok() ? syncedStatus : pendingStatus);
     if (!answer.ok()) co_return Result<Delivery>(Unexpected{toError(*answer.error)});
@@ -252,17 +272,21 @@ asio::awaitable<Result<Delivery>> CloudSync::pushEntry(std::string owner, Outbox
     co_return Delivery{};
 }
 
-bool CloudSync::applyWriteResponse(const std::string& owner, const OutboxEntry& sent, const ServiceResult& answer) {
+bool CloudSync::applyWriteResponse(const std::string& owner, const OutboxEntry& sent,
+                                   const ServiceResult& answer) {
     if (currentOwner(m_store) != owner) return false;
     bool latest = false;
     for (const auto& entry : SyncOutbox(m_store, m_clock, owner).entries())
         if (entry.key == sent.key && entry.revision == sent.revision) latest = true;
     const bool notApplied = answer.applied == false;
     if (sent.key == "settings") {
-        if (answer.revision) (void)m_store.set(perAccount(perAccountPrefixes.settingsRevision, owner), *answer.revision);
+        if (answer.revision)
+            (void)m_store.set(perAccount(perAccountPrefixes.settingsRevision, owner), *answer.revision);
         if (!latest || !notApplied) return false;
-        if (answer.data.is_null()) (void)m_store.remove(storageKeys.salaryParams);
-        else (void)m_store.set(storageKeys.salaryParams, answer.data);
+        if (answer.data.is_null())
+            (void)m_store.remove(storageKeys.salaryParams);
+        else
+            (void)m_store.set(storageKeys.salaryParams, answer.data);
         return true;
     }
     if (!startsWith(sent.key, "work:")) return false;
@@ -307,9 +331,11 @@ asio::awaitable<SyncResult> CloudSync::pullSettings() {
     ServiceResult answer = co_await m_client.getSettings();
     if (toJsonText(m_store.get(storageKeys.salaryParams)) != before)
         co_return failedWith(ServiceError{serviceCodes.localChanged, "本机设置已更新"});
-    if (currentOwner(m_store) != owner) co_return failedWith(ServiceError{serviceCodes.staleSession, "账号已切换"});
+    if (currentOwner(m_store) != owner)
+        co_return failedWith(ServiceError{serviceCodes.staleSession, "账号已切换"});
     if (!answer.ok()) co_return failedWith(*answer.error);
-    if (answer.revision) (void)m_store.set(perAccount(perAccountPrefixes.settingsRevision, owner), *answer.revision);
+    if (answer.revision)
+        (void)m_store.set(perAccount(perAccountPrefixes.settingsRevision, owner), *answer.revision);
     co_return okWith(std::move(answer.data));
 }
 
@@ -335,8 +361,8 @@ std::string CloudSync::changeSnapshot() const {
                 entry.erase("revision");
                 entry.erase("modifiedAt");
             }
-    return toJsonText(Json::array({m_store.get(storageKeys.dataOwner), m_store.get(storageKeys.salaryParams), log,
-                                   m_store.get(storageKeys.wishlist)}));
+    return toJsonText(Json::array({m_store.get(storageKeys.dataOwner), m_store.get(storageKeys.salaryParams),
+                                   log, m_store.get(storageKeys.wishlist)}));
 }
 
 asio::awaitable<bool> CloudSync::mergeAccount(std::string uid) {
@@ -353,7 +379,9 @@ asio::awaitable<bool> CloudSync::mergeAccount(std::string uid) {
     const int month = now.month;
     std::string snapshot = changeSnapshot();
     auto [settings, workLog, wishes] = co_await (pullSettings() && pullWorkLog(year, month) && pullWishes());
-    const auto overtaken = [&] { return currentOwner(m_store) != uid || changeSnapshot() != snapshot || !outboxEmpty(); };
+    const auto overtaken = [&] {
+        return currentOwner(m_store) != uid || changeSnapshot() != snapshot || !outboxEmpty();
+    };
     if (overtaken()) co_return false;
 
     Json local = m_store.get(storageKeys.workLog);
@@ -378,7 +406,8 @@ asio::awaitable<bool> CloudSync::mergeAccount(std::string uid) {
                 std::string day = date;
                 co_await queueWorkDayRecord(std::move(day), std::move(minutes), std::move(billing));
                 if (currentOwner(m_store) != uid || changeSnapshot() != snapshot) co_return false;
-                const Json revision = member(member(m_store.get(storageKeys.workLog), date.c_str()), "revision");
+                const Json revision =
+                    member(member(m_store.get(storageKeys.workLog), date.c_str()), "revision");
                 if (!revision.is_null() && merged[date].is_object()) merged[date]["revision"] = revision;
             }
         }
@@ -392,7 +421,7 @@ asio::awaitable<bool> CloudSync::mergeAccount(std::string uid) {
         // The wishlist page follows this counter; it has no other way to learn the list was replaced.
         m_wishSyncVersion.set(m_wishSyncVersion.get() + 1);
     }
-    co_return settings.ok && workLog.ok && wishes.ok;
+    co_return settings.ok&& workLog.ok&& wishes.ok;
 }
 
 } // namespace wt

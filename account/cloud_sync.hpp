@@ -42,7 +42,8 @@ std::string currentOwner(const LocalStore& store);
 
 class CloudSync final : public CloudHandoff {
   public:
-    CloudSync(boost::asio::any_io_executor executor, LocalStore& store, const Clock& clock, ServiceClient& client);
+    CloudSync(boost::asio::any_io_executor executor, LocalStore& store, const Clock& clock,
+              ServiceClient& client);
     CloudSync(const CloudSync&) = delete;
     CloudSync& operator=(const CloudSync&) = delete;
 
@@ -54,7 +55,8 @@ class CloudSync final : public CloudHandoff {
 
     // The actions' hand-off: the write is queued and pushed in the background.
     void queueSettings(const SalaryParams& params) override;
-    void queueWorkDay(const std::string& dateKey, double minutes, const std::optional<BillingSnapshot>& billing) override;
+    void queueWorkDay(const std::string& dateKey, double minutes,
+                      const std::optional<BillingSnapshot>& billing) override;
     void queueWishCreate(const std::string& name, double price, const std::string& clientId) override;
     void queueWishUpdate(const Json& id, const Json& patch) override;
     void queueWishDelete(const Json& id) override;

@@ -25,10 +25,12 @@ Json buildLocalExport(const LocalStore& store) {
     local["wishlist"] = storedOr(store, storageKeys.wishlist, Json::array());
     local["recovery"] = store.get(storageKeys.recoveryBackup);
     local["manualWorkHistory"] = storedOr(store, storageKeys.manualWorkHistory, Json::object());
-    const Json outbox = store.get(std::string(perAccountPrefixes.syncOutbox) + (owner.empty() ? "guest" : owner));
+    const Json outbox =
+        store.get(std::string(perAccountPrefixes.syncOutbox) + (owner.empty() ? "guest" : owner));
     local["pendingOperations"] = outbox.is_array() ? outbox : Json::array();
     local["settingsConflictBackup"] =
-        owner.empty() ? Json(nullptr) : store.get(std::string(perAccountPrefixes.settingsConflictBackup) + owner);
+        owner.empty() ? Json(nullptr)
+                      : store.get(std::string(perAccountPrefixes.settingsConflictBackup) + owner);
     local["workConflictBackup"] =
         owner.empty() ? Json(nullptr) : store.get(std::string(perAccountPrefixes.workConflictBackup) + owner);
     return local;

@@ -31,20 +31,21 @@ class OwnedTasks {
     void spawn(boost::asio::awaitable<void> task, const char* what) {
         auto signals = m_signals;
         auto slot = signals->emplace(signals->end());
-        boost::asio::co_spawn(
-            m_executor, std::move(task),
-            boost::asio::bind_cancellation_slot(slot->slot(), [signals, slot, what](std::exception_ptr error) {
-                signals->erase(slot);
-                if (!error) return;
-                try {
-                    std::rethrow_exception(error);
-                } catch (const boost::system::system_error& cancelled) {
-                    if (cancelled.code() != boost::asio::error::operation_aborted)
-                        std::fprintf(stderr, "wagetick: %s failed: %s\n", what, cancelled.what());
-                } catch (const std::exception& bug) {
-                    std::fprintf(stderr, "wagetick: %s failed: %s\n", what, bug.what());
-                }
-            }));
+        boost::asio::co_spawn(m_executor, std::move(task),
+                              boost::asio::bind_cancellation_slot(
+                                  slot->slot(), [signals, slot, what](std::exception_ptr error) {
+                                      signals->erase(slot);
+                                      if (!error) return;
+                                      try {
+                                          std::rethrow_exception(error);
+                                      } catch (const boost::system::system_error& cancelled) {
+                                          if (cancelled.code() != boost::asio::error::operation_aborted)
+                                              std::fprintf(stderr, "wagetick: %s failed: %s\n", what,
+                                                           cancelled.what());
+                                      } catch (const std::exception& bug) {
+                                          std::fprintf(stderr, "wagetick: %s failed: %s\n", what, bug.what());
+                                      }
+                                  }));
     }
 
   private:

@@ -23,12 +23,13 @@ inline constexpr std::chrono::milliseconds serviceTimeLimit{15000};
 
 class ServiceClient {
   public:
-    ServiceClient(boost::asio::any_io_executor executor, std::unique_ptr<ServiceTransport> transport, TokenStore& tokens,
-                  std::chrono::milliseconds limit = serviceTimeLimit);
+    ServiceClient(boost::asio::any_io_executor executor, std::unique_ptr<ServiceTransport> transport,
+                  TokenStore& tokens, std::chrono::milliseconds limit = serviceTimeLimit);
 
     TokenStore& tokens() { return m_tokens; }
 
-    boost::asio::awaitable<ServiceResult> request(std::string method, std::string path, std::optional<Json> body = std::nullopt);
+    boost::asio::awaitable<ServiceResult> request(std::string method, std::string path,
+                                                  std::optional<Json> body = std::nullopt);
 
     boost::asio::awaitable<ServiceResult> sendSms(std::string phone, std::string purpose = "login");
     boost::asio::awaitable<ServiceResult> loginSms(std::string phone, std::string code);
@@ -40,8 +41,8 @@ class ServiceClient {
     // `baseRevision` null leaves it out.
     boost::asio::awaitable<ServiceResult> saveSettings(Json settings, Json baseRevision, double modifiedAt);
     boost::asio::awaitable<ServiceResult> getWorkLog(int year, int month);
-    boost::asio::awaitable<ServiceResult> saveWorkLog(std::string date, Json minutes, Json billing, Json baseRevision,
-                                                      double modifiedAt);
+    boost::asio::awaitable<ServiceResult> saveWorkLog(std::string date, Json minutes, Json billing,
+                                                      Json baseRevision, double modifiedAt);
     boost::asio::awaitable<ServiceResult> getWishes();
     boost::asio::awaitable<ServiceResult> addWish(Json name, Json price, std::string clientId);
     boost::asio::awaitable<ServiceResult> updateWish(std::string id, Json patch);

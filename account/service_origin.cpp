@@ -29,24 +29,30 @@ Result<ServiceOrigin> parseServiceOrigin(std::string_view origin) {
     std::string_view port;
     if (rest.starts_with("[")) {
         const auto close = rest.find(']');
-        if (close == std::string_view::npos) return failure(ErrorCode::invalidArgument, "service origin has an unclosed [");
+        if (close == std::string_view::npos)
+            return failure(ErrorCode::invalidArgument, "service origin has an unclosed [");
         host = rest.substr(1, close - 1);
         const auto after = rest.substr(close + 1);
         if (!after.empty()) {
-            if (!after.starts_with(":")) return failure(ErrorCode::invalidArgument, "service origin has text after its host");
+            if (!after.starts_with(":"))
+                return failure(ErrorCode::invalidArgument, "service origin has text after its host");
             port = after.substr(1);
         }
     } else if (const auto colon = rest.find(':'); colon != std::string_view::npos) {
         host = rest.substr(0, colon);
         port = rest.substr(colon + 1);
     }
-    const auto hostChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == ':'; };
+    const auto hostChar = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == ':';
+    };
     if (host.empty() || !std::all_of(host.begin(), host.end(), hostChar))
         return failure(ErrorCode::invalidArgument, "service origin has no valid host");
-    if (!port.empty() && (port.size() > 5 || !std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; })))
+    if (!port.empty() && (port.size() > 5 || !std::all_of(port.begin(), port.end(),
+                                                          [](char c) { return c >= '0' && c <= '9'; })))
         return failure(ErrorCode::invalidArgument, "service origin has no valid port");
     if (!parsed.tls && !isLoopbackHost(host))
-        return failure(ErrorCode::invalidArgument, "plain http is allowed only for a loopback service origin");
+        return failure(ErrorCode::invalidArgument,
+                       "plain http is allowed only for a loopback service origin");
     parsed.host = std::string(host);
     parsed.port = port.empty() ? (parsed.tls ? "443" : "80") : std::string(port);
     return parsed;

@@ -32,11 +32,11 @@ struct ServiceError {
 };
 
 struct ServiceResult {
-    Json data;                          // the answer's data on success; null on failure
-    std::optional<ServiceError> error;  // none on success
-    std::optional<Json> revision;       // on success, when the answer carries one
-    std::optional<double> modifiedAt;   // likewise
-    std::optional<bool> applied;        // likewise
+    Json data;                         // the answer's data on success; null on failure
+    std::optional<ServiceError> error; // none on success
+    std::optional<Json> revision;      // on success, when the answer carries one
+    std::optional<double> modifiedAt;  // likewise
+    std::optional<bool> applied;       // likewise
 
     bool ok() const { return !error; }
     bool hasCode(const char* code) const { return error && error->code == code; }

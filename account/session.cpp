@@ -39,7 +39,7 @@ Json toJson(const AccountView& view) {
     Json json = Json::object();
     json["authState"] = view.authState == AuthState::checking    ? "checking"
                         : view.authState == AuthState::signedOut ? "signed-out"
-                                                                  : "signed-in";
+                                                                 : "signed-in";
     json["userLabel"] = view.userLabel;
     json["avatarUrl"] = view.avatarUrl;
     json["authTip"] = view.authTip;
@@ -52,19 +52,24 @@ Json toJson(const AccountView& view) {
 }
 
 std::string trimmed(std::string_view text) {
-    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+    const auto space = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+    };
     while (!text.empty() && space(text.front())) text.remove_prefix(1);
     while (!text.empty() && space(text.back())) text.remove_suffix(1);
     return std::string(text);
 }
 
-bool isPhoneNumber(std::string_view text) { return text.size() == 11 && text.front() == '1' && allDigits(text); }
+bool isPhoneNumber(std::string_view text) {
+    return text.size() == 11 && text.front() == '1' && allDigits(text);
+}
 
 bool isSixDigitCode(std::string_view text) { return text.size() == 6 && allDigits(text); }
 
-Session::Session(asio::any_io_executor executor, LocalStore& store, const Clock& clock, ServiceClient& client, CloudSync& sync,
-                 AppState& state, SessionPrompts prompts)
-    : m_store(store), m_client(client), m_sync(sync), m_state(state), m_prompts(std::move(prompts)), m_check(executor),
+Session::Session(asio::any_io_executor executor, LocalStore& store, const Clock& clock, ServiceClient& client,
+                 CloudSync& sync, AppState& state, SessionPrompts prompts)
+    : m_store(store), m_client(client), m_sync(sync), m_state(state), m_prompts(std::move(prompts)),
+      m_check(executor),
       m_avatar(AvatarHooks{
           [this] { return m_client.tokens().readToken(); },
           [this] { return m_view.get().avatarUrl; },
@@ -165,17 +170,19 @@ asio::awaitable<std::string> Session::sendLoginCode(std::string phone) {
 
 void Session::startCountdown() {
     const unsigned run = ++m_countdownRun;
-    m_tasks.spawn([](Session* self, unsigned mine) -> asio::awaitable<void> {
-        asio::steady_timer timer(co_await asio::this_coro::executor);
-        while (self->m_countdownRun == mine) {
-            timer.expires_after(std::chrono::milliseconds(1000));
-            co_await timer.async_wait(asio::use_awaitable);
-            if (self->m_countdownRun != mine) co_return;
-            const int next = self->m_view.get().loginCountdown - 1;
-            self->change([next](AccountView& v) { v.loginCountdown = std::max(next, 0); });
-            if (next <= 0) co_return;
-        }
-    }(this, run), "the code countdown");
+    m_tasks.spawn(
+        [](Session* self, unsigned mine) -> asio::awaitable<void> {
+            asio::steady_timer timer(co_await asio::this_coro::executor);
+            while (self->m_countdownRun == mine) {
+                timer.expires_after(std::chrono::milliseconds(1000));
+                co_await timer.async_wait(asio::use_awaitable);
+                if (self->m_countdownRun != mine) co_return;
+                const int next = self->m_view.get().loginCountdown - 1;
+                self->change([next](AccountView& v) { v.loginCountdown = std::max(next, 0); });
+                if (next <= 0) co_return;
+            }
+        }(this, run),
+        "the code countdown");
 }
 
 asio::awaitable<bool> Session::submitLogin(std::string phone, std::string code) {
@@ -256,7 +263,8 @@ asio::awaitable<std::string> Session::requestDeleteCode() {
 
 asio::awaitable<Session::DeleteOutcome> Session::confirmDeleteAccount(std::string code) {
     if (m_deleteBusy || !isSixDigitCode(code)) co_return DeleteOutcome{false, "请输入6位验证码"};
-    std::string question = "注销会删除云端账号、工资记录及本机账号副本，无法撤销。请先导出需要的数据。确认注销？";
+    std::string question =
+        "注销会删除云端账号、工资记录及本机账号副本，无法撤销。请先导出需要的数据。确认注销？";
     if (!co_await m_prompts.confirm(std::move(question))) co_return DeleteOutcome{};
     m_deleteBusy = true;
     const std::string owner = currentOwner(m_store);

@@ -50,8 +50,8 @@ std::string trimmed(std::string_view text);
 
 class Session {
   public:
-    Session(boost::asio::any_io_executor executor, LocalStore& store, const Clock& clock, ServiceClient& client, CloudSync& sync,
-            AppState& state, SessionPrompts prompts);
+    Session(boost::asio::any_io_executor executor, LocalStore& store, const Clock& clock,
+            ServiceClient& client, CloudSync& sync, AppState& state, SessionPrompts prompts);
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
@@ -76,7 +76,9 @@ class Session {
     };
     boost::asio::awaitable<DeleteOutcome> confirmDeleteAccount(std::string code);
     // The account bar's avatar picture at `url` failed to load.
-    boost::asio::awaitable<void> avatarFailed(std::string url) { return m_avatar.refreshAvatarUrl(std::move(url)); }
+    boost::asio::awaitable<void> avatarFailed(std::string url) {
+        return m_avatar.refreshAvatarUrl(std::move(url));
+    }
 
   private:
     void change(const std::function<void(AccountView&)>& edit);

@@ -75,12 +75,8 @@ void appendNewline(std::string& out, int indent, int depth) {
 void write(std::string& out, const Json& value, int indent, int depth) {
     switch (value.type()) {
     case Json::value_t::null:
-    case Json::value_t::discarded:
-        out += "null";
-        return;
-    case Json::value_t::boolean:
-        out += value.get<bool>() ? "true" : "false";
-        return;
+    case Json::value_t::discarded: out += "null"; return;
+    case Json::value_t::boolean: out += value.get<bool>() ? "true" : "false"; return;
     case Json::value_t::number_integer:
     case Json::value_t::number_unsigned:
     case Json::value_t::number_float: {
@@ -88,12 +84,8 @@ void write(std::string& out, const Json& value, int indent, int depth) {
         out += std::isfinite(number) ? formatNumber(number) : "null";
         return;
     }
-    case Json::value_t::string:
-        appendQuoted(out, value.get_ref<const std::string&>());
-        return;
-    case Json::value_t::binary:
-        out += "null";
-        return;
+    case Json::value_t::string: appendQuoted(out, value.get_ref<const std::string&>()); return;
+    case Json::value_t::binary: out += "null"; return;
     case Json::value_t::array: {
         if (value.empty()) {
             out += "[]";
@@ -142,7 +134,7 @@ constexpr std::size_t maxNestingDepth = 1000;
 // becomes 0, remembered by its place among the text's numbers, and such an escape becomes
 // \ufffd. Neither rewrite turns a text that is not JSON into one that is.
 struct ReadableText {
-    std::string rewritten; // empty: the text reads as it is
+    std::string rewritten;                                  // empty: the text reads as it is
     std::vector<std::pair<std::size_t, double>> outOfRange; // ordinal among the numbers, +-Infinity
     std::size_t depth = 0;
 };
@@ -237,7 +229,7 @@ ReadableText readableText(std::string_view text) {
         } else if (c == '-' || isDigit(c)) {
             std::size_t end = i + 1;
             while (end < text.size() && (isDigit(text[end]) || std::string_view("+-.eE").find(text[end]) !=
-                                                                  std::string_view::npos)) {
+                                                                   std::string_view::npos)) {
                 ++end;
             }
             const std::string_view token = text.substr(i, end - i);

@@ -6,7 +6,9 @@ namespace wt {
 
 namespace {
 
-std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
 
 std::int64_t floorMod(std::int64_t a, std::int64_t b) { return a - floorDiv(a, b) * b; }
 
@@ -66,18 +68,14 @@ LocalDateTime localDateTime(std::int64_t instantMs) {
     const auto time = static_cast<std::time_t>(seconds);
     std::tm parts{};
     localtime_r(&time, &parts);
-    return {parts.tm_year + 1900,
-            parts.tm_mon + 1,
-            parts.tm_mday,
-            parts.tm_wday,
-            parts.tm_hour,
-            parts.tm_min,
-            parts.tm_sec,
-            static_cast<int>(instantMs - seconds * 1000)};
+    return {
+        parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_wday,
+        parts.tm_hour,        parts.tm_min,     parts.tm_sec,  static_cast<int>(instantMs - seconds * 1000)};
 }
 
 std::int64_t localInstant(CivilDate date, int hours, int minutes, int seconds, int milliseconds) {
-    const std::int64_t wall = daysFromCivil(addDays(date, 0)) * 86400 + static_cast<std::int64_t>(hours) * 3600 +
+    const std::int64_t wall = daysFromCivil(addDays(date, 0)) * 86400 +
+                              static_cast<std::int64_t>(hours) * 3600 +
                               static_cast<std::int64_t>(minutes) * 60 + seconds;
     // JavaScript reads a wall time with the offset in force before a transition: a time inside a
     // daylight-saving gap lands after it, a repeated hour gives its earlier instant. Start from

@@ -59,6 +59,7 @@ struct ZonedInstant {
 
 // The instant of a local date and time of day, as JavaScript's new Date(y, m - 1, d, h, mi, s, ms):
 // a time that falls into a daylight-saving gap moves forward by the gap.
-std::int64_t localInstant(CivilDate date, int hours = 0, int minutes = 0, int seconds = 0, int milliseconds = 0);
+std::int64_t localInstant(CivilDate date, int hours = 0, int minutes = 0, int seconds = 0,
+                          int milliseconds = 0);
 
 } // namespace wt

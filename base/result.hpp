@@ -11,9 +11,7 @@
 
 namespace wt {
 
-template <typename E> struct Unexpected {
-    E error;
-};
+template <typename E> struct Unexpected { E error; };
 template <typename E> Unexpected(E) -> Unexpected<E>;
 
 // A failure of `code` with `message`, ready to return from a function answering any Result<T>.
@@ -76,9 +74,9 @@ struct Ok {};
 // Evaluates `expr`, a Result; on failure returns its error from the enclosing function, otherwise
 // yields the value. Use as `auto v = TRY(f());` or `TRY(g());`. Not inside coroutines: write the
 // co_return out there. (A GNU statement expression, which g++ and clang both take.)
-#define TRY(expr)                                                                                  \
-    __extension__({                                                                                             \
-        auto wtTryResult_ = (expr);                                                                \
-        if (!wtTryResult_) return ::wt::Unexpected{std::move(wtTryResult_).error()};               \
-        std::move(wtTryResult_).value();                                                           \
+#define TRY(expr)                                                                                            \
+    __extension__({                                                                                          \
+        auto wtTryResult_ = (expr);                                                                          \
+        if (!wtTryResult_) return ::wt::Unexpected{std::move(wtTryResult_).error()};                         \
+        std::move(wtTryResult_).value();                                                                     \
     })

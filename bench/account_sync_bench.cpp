@@ -15,8 +15,8 @@ using service::testing::ServiceProcess;
 
 struct Setup {
     testing::TempFolder serviceFolder;
-    ServiceProcess service{{"--sms", "console", "--sms-resend-seconds", "0", "--backup-dir", "off", "--database",
-                            "sqlite:" + serviceFolder.file("service.sqlite3").string()}};
+    ServiceProcess service{{"--sms", "console", "--sms-resend-seconds", "0", "--backup-dir", "off",
+                            "--database", "sqlite:" + serviceFolder.file("service.sqlite3").string()}};
     boost::asio::io_context io;
     testing::Device device{io, service.origin(), localInstant({2026, 3, 4}, 10, 0)};
 };
@@ -32,8 +32,11 @@ void flushThousandWrites(benchmark::State& state) {
         CivilDate day{2023, 1, 1};
         for (int i = 0; i < 1000; ++i) {
             day = addDays(day, 1);
-            Json payload{{"date", dateKey(day)}, {"minutes", minutes}, {"billing", nullptr},
-                         {"modifiedAt", static_cast<double>(setup.device.clock.nowMs() + i)}, {"baseRevision", "none"}};
+            Json payload{{"date", dateKey(day)},
+                         {"minutes", minutes},
+                         {"billing", nullptr},
+                         {"modifiedAt", static_cast<double>(setup.device.clock.nowMs() + i)},
+                         {"baseRevision", "none"}};
             (void)outbox.put("work:" + dateKey(day), std::move(payload));
         }
         setup.device.clock.advance(60000);
@@ -53,7 +56,8 @@ void signInCheckOverTenYears(benchmark::State& state) {
     CivilDate day{2016, 3, 5};
     for (int i = 0; i < 3650; ++i, day = addDays(day, 1))
         if (dateKey(day) < "2026-03-01")
-            log[dateKey(day)] = Json{{"minutes", 480}, {"updatedAt", 1}, {"billing", nullptr}, {"revision", 1}, {"modifiedAt", 1}};
+            log[dateKey(day)] = Json{
+                {"minutes", 480}, {"updatedAt", 1}, {"billing", nullptr}, {"revision", 1}, {"modifiedAt", 1}};
     (void)setup.device.store->set(storageKeys.workLog, log);
     for (auto _ : state) setup.device.run(setup.device.session.checkSession());
 }

@@ -90,12 +90,18 @@ void setWorkLogOfDateOnTenYears(benchmark::State& state) {
         minutes = minutes >= 600 ? 1 : minutes + 1;
         const auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(salary.setWorkLogOfDate(today, minutes, WorkLogSource::automatic));
-        durationsMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        durationsMs.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         bench.clock().advance(60'000);
     }
     reportMedian(state, durationsMs);
 }
-BENCHMARK(setWorkLogOfDateOnTenYears)->ArgName("normalSync")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(setWorkLogOfDateOnTenYears)
+    ->ArgName("normalSync")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3);
 
 void getWorkLogOfTenYears(benchmark::State& state) {
     BenchStore bench;
@@ -106,7 +112,8 @@ void getWorkLogOfTenYears(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         WorkLog log = salary.getWorkLog();
         benchmark::DoNotOptimize(log);
-        durationsMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        durationsMs.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         if (log.size() != workLogDays) state.SkipWithError("the work log lost entries");
     }
     reportMedian(state, durationsMs);
@@ -130,7 +137,8 @@ void getParamsWithTenThousandExtraIncomeItems(benchmark::State& state) {
         SalaryParams read = salary.getParams();
         benchmark::DoNotOptimize(read);
     }
-    if (bench.store().getRaw("salary_params_recovery_backup")) state.SkipWithError("a valid record was taken as repaired");
+    if (bench.store().getRaw("salary_params_recovery_backup"))
+        state.SkipWithError("a valid record was taken as repaired");
 }
 BENCHMARK(getParamsWithTenThousandExtraIncomeItems)->Unit(benchmark::kMillisecond);
 

@@ -24,21 +24,25 @@ asio::awaitable<RpcResult> exportAllData(LocalStore& store, ServiceClient& clien
         services.message(text.error().message);
         co_return Json(nullptr);
     }
-    SaveFileRequest request{"导出账号与本机数据", "Wagetick-data.json", "JSON 数据", "json", std::move(*text)};
+    SaveFileRequest request{"导出账号与本机数据", "Wagetick-data.json", "JSON 数据", "json",
+                            std::move(*text)};
     auto saved = co_await services.saveTextFile(std::move(request));
     if (!saved) {
         services.message("导出失败，请稍后重试");
         co_return Json(nullptr);
     }
     if (*saved == SaveOutcome::saved) services.message("数据已保存到所选文件");
-    co_return Json(*saved == SaveOutcome::saved ? "saved" : *saved == SaveOutcome::cancelled ? "cancelled" : "download");
+    co_return Json(*saved == SaveOutcome::saved       ? "saved"
+                   : *saved == SaveOutcome::cancelled ? "cancelled"
+                                                      : "download");
 }
 
 } // namespace
 
-void addAccountMethods(Dispatcher& dispatcher, Session& session, CloudSync& sync, ServiceClient& client, LocalStore& store,
-                       NativeServices& services) {
-    dispatcher.addSync("account.state", [&session](const Json&) -> RpcResult { return toJson(session.view().get()); });
+void addAccountMethods(Dispatcher& dispatcher, Session& session, CloudSync& sync, ServiceClient& client,
+                       LocalStore& store, NativeServices& services) {
+    dispatcher.addSync("account.state",
+                       [&session](const Json&) -> RpcResult { return toJson(session.view().get()); });
     dispatcher.add("account.check", [&session](const Json&) -> asio::awaitable<RpcResult> {
         co_await session.checkSession();
         co_return Json(nullptr);
@@ -47,7 +51,8 @@ void addAccountMethods(Dispatcher& dispatcher, Session& session, CloudSync& sync
         session.openSignIn();
         return Json(nullptr);
     });
-    dispatcher.addSync("account.closeSignIn", [&session](const Json&) -> RpcResult { return Json(session.closeSignIn()); });
+    dispatcher.addSync("account.closeSignIn",
+                       [&session](const Json&) -> RpcResult { return Json(session.closeSignIn()); });
     dispatcher.add("account.requestCode", [&session](const Json& params) -> asio::awaitable<RpcResult> {
         std::string phone = ParamsReader(params).optionalText("phone");
         const std::string code = co_await session.sendLoginCode(std::move(phone));
@@ -85,20 +90,22 @@ void addAccountMethods(Dispatcher& dispatcher, Session& session, CloudSync& sync
         co_return Json(nullptr);
     });
     auto exporting = std::make_shared<bool>(false);
-    dispatcher.add("account.export", [&store, &client, &services, exporting](const Json&) -> asio::awaitable<RpcResult> {
-        if (*exporting) co_return Json(nullptr);
-        *exporting = true;
-        RpcResult result = co_await exportAllData(store, client, services);
-        *exporting = false;
-        co_return result;
-    });
+    dispatcher.add("account.export",
+                   [&store, &client, &services, exporting](const Json&) -> asio::awaitable<RpcResult> {
+                       if (*exporting) co_return Json(nullptr);
+                       *exporting = true;
+                       RpcResult result = co_await exportAllData(store, client, services);
+                       *exporting = false;
+                       co_return result;
+                   });
     dispatcher.addSync("account.legalTexts", [](const Json&) -> RpcResult {
         Json texts = Json::object();
         texts["privacyNotice"] = textList(privacyNotice());
         texts["userAgreement"] = textList(userAgreement());
         return texts;
     });
-    dispatcher.addSync("sync.status", [&sync](const Json&) -> RpcResult { return Json(sync.syncStatus().get()); });
+    dispatcher.addSync("sync.status",
+                       [&sync](const Json&) -> RpcResult { return Json(sync.syncStatus().get()); });
     dispatcher.addSync("sync.flush", [&sync](const Json&) -> RpcResult {
         sync.requestFlush();
         return Json(nullptr);
@@ -107,11 +114,12 @@ void addAccountMethods(Dispatcher& dispatcher, Session& session, CloudSync& sync
 
 std::vector<Subscription> pushAccountChanges(Session& session, CloudSync& sync, PushSink& pushes) {
     std::vector<Subscription> subscriptions;
-    subscriptions.push_back(
-        session.view().subscribe([&pushes](const AccountView& view) { pushes.push("account", toJson(view)); }));
-    subscriptions.push_back(sync.syncStatus().subscribe([&pushes](const std::string& text) { pushes.push("syncStatus", Json(text)); }));
-    subscriptions.push_back(
-        sync.wishSyncVersion().subscribe([&pushes](double version) { pushes.push("wishSyncVersion", Json(version)); }));
+    subscriptions.push_back(session.view().subscribe(
+        [&pushes](const AccountView& view) { pushes.push("account", toJson(view)); }));
+    subscriptions.push_back(sync.syncStatus().subscribe(
+        [&pushes](const std::string& text) { pushes.push("syncStatus", Json(text)); }));
+    subscriptions.push_back(sync.wishSyncVersion().subscribe(
+        [&pushes](double version) { pushes.push("wishSyncVersion", Json(version)); }));
     return subscriptions;
 }
 

@@ -29,8 +29,8 @@ namespace wt {
 class LocalStore;
 
 // Everything given must outlive the calls.
-void addAccountMethods(Dispatcher& dispatcher, Session& session, CloudSync& sync, ServiceClient& client, LocalStore& store,
-                       NativeServices& services);
+void addAccountMethods(Dispatcher& dispatcher, Session& session, CloudSync& sync, ServiceClient& client,
+                       LocalStore& store, NativeServices& services);
 
 std::vector<Subscription> pushAccountChanges(Session& session, CloudSync& sync, PushSink& pushes);
 

@@ -7,7 +7,8 @@
 namespace wt {
 
 void addAppMethods(Dispatcher& dispatcher) {
-    dispatcher.addSync("app.version", [](const Json&) -> RpcResult { return Json(std::string(buildInfo::version)); });
+    dispatcher.addSync("app.version",
+                       [](const Json&) -> RpcResult { return Json(std::string(buildInfo::version)); });
 }
 
 } // namespace wt

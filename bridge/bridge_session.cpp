@@ -33,7 +33,8 @@ namespace {
 
 std::unique_ptr<LocalStore> openLocalStore() {
     auto path = defaultDatabasePath();
-    if (!path) throw std::runtime_error("no data folder: neither XDG_DATA_HOME nor HOME names an absolute folder");
+    if (!path)
+        throw std::runtime_error("no data folder: neither XDG_DATA_HOME nor HOME names an absolute folder");
     auto store = LocalStore::open(*path);
     if (!store) throw std::runtime_error("cannot open " + path->string() + ": " + store.error().message);
     return std::move(store.value());
@@ -44,7 +45,9 @@ std::unique_ptr<LocalStore> openLocalStore() {
 // The client and the sync, made before the state that hands its changes to the sync.
 struct AccountCore {
     AccountCore(const BridgeOptions& options, LocalStore& store)
-        : tokens(store), client(options.executor, makeBeastTransport(options.executor, options.serviceOrigin, serviceTimeLimit), tokens),
+        : tokens(store),
+          client(options.executor,
+                 makeBeastTransport(options.executor, options.serviceOrigin, serviceTimeLimit), tokens),
           sync(options.executor, store, options.clock, client) {}
 
     TokenStore tokens;
@@ -54,13 +57,16 @@ struct AccountCore {
 
 struct BridgeSession::Impl {
     Impl(const BridgeOptions& options, std::unique_ptr<LocalStore> s)
-        : store(std::move(s)), account(options.executor ? std::make_unique<AccountCore>(options, *store) : nullptr),
+        : store(std::move(s)),
+          account(options.executor ? std::make_unique<AccountCore>(options, *store) : nullptr),
           state(*store, options.clock, handoff()), wishlist(*store, options.clock, handoff()) {
         if (!account) return;
         account->sync.attach(state);
-        SessionPrompts prompts{[&services = options.services](std::string text) { return services.confirm(std::move(text)); },
-                               [&services = options.services](std::string text) { services.message(std::move(text)); }};
-        session = std::make_unique<Session>(options.executor, *store, options.clock, account->client, account->sync, state, std::move(prompts));
+        SessionPrompts prompts{
+            [&services = options.services](std::string text) { return services.confirm(std::move(text)); },
+            [&services = options.services](std::string text) { services.message(std::move(text)); }};
+        session = std::make_unique<Session>(options.executor, *store, options.clock, account->client,
+                                            account->sync, state, std::move(prompts));
     }
 
     // The cloud sync when the session can reach the service, else the guest hand-off.
@@ -97,7 +103,8 @@ BridgeSession::BridgeSession(Dispatcher& dispatcher, BridgeOptions options, std:
     if (options.settableClock) addTestMethods(dispatcher, *options.settableClock);
     m_impl->pushes = pushStateChanges(state, options.pushes);
     if (auto* account = m_impl->account.get()) {
-        addAccountMethods(dispatcher, *m_impl->session, account->sync, account->client, *m_impl->store, options.services);
+        addAccountMethods(dispatcher, *m_impl->session, account->sync, account->client, *m_impl->store,
+                          options.services);
         for (auto& subscription : pushAccountChanges(*m_impl->session, account->sync, options.pushes))
             m_impl->pushes.push_back(std::move(subscription));
         account->sync.startPeriodicFlush();

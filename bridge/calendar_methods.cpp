@@ -34,7 +34,8 @@ const WorkLogEntry* entryOf(const WorkLog& log, const std::string& key) {
 
 MonthGridCell todayCell(const SalaryParams& params, const WorkLog& log, CivilDate today) {
     const DayBadge badge = dayBadge(today, &params);
-    MonthGridCell cell{.key = dateKey(today), .day = today.day, .inMonth = true, .type = badge.type, .label = badge.label};
+    MonthGridCell cell{
+        .key = dateKey(today), .day = today.day, .inMonth = true, .type = badge.type, .label = badge.label};
     if (const WorkLogEntry* entry = entryOf(log, cell.key)) {
         cell.workMinutes = entry->minutes;
         cell.hasWork = entry->minutes > 0;
@@ -49,7 +50,8 @@ Json calendarMonth(AppState& state, CivilMonth month, std::int64_t nowMs) {
     Json headers = Json::array();
     for (std::string_view header : weekdayHeaders()) headers.push_back(std::string(header));
     Json cells = Json::array();
-    for (const MonthGridCell& cell : monthGrid(month.year, month.month, log, nowMs, &params)) cells.push_back(toJson(cell));
+    for (const MonthGridCell& cell : monthGrid(month.year, month.month, log, nowMs, &params))
+        cells.push_back(toJson(cell));
     return Json{
         {"year", month.year},
         {"month", month.month},
@@ -73,7 +75,8 @@ Json incomeMonth(AppState& state, std::int64_t nowMs) {
         const WorkLogEntry* entry = entryOf(log, key);
         double amount = 0;
         if (day == today.day) {
-            amount = liveDayProgress(params, now, fishing.isFishing ? fishing.startAt : 0, entry).earnedAmount;
+            amount =
+                liveDayProgress(params, now, fishing.isFishing ? fishing.startAt : 0, entry).earnedAmount;
         } else if (day < today.day) {
             amount = dayAmount(params, date, entry).amount;
         }
@@ -87,7 +90,10 @@ Json incomeMonth(AppState& state, std::int64_t nowMs) {
             {"isToday", day == today.day},
         });
     }
-    return Json{{"year", today.year}, {"month", today.month}, {"days", std::move(days)}, {"totalText", formatMoney(total)}};
+    return Json{{"year", today.year},
+                {"month", today.month},
+                {"days", std::move(days)},
+                {"totalText", formatMoney(total)}};
 }
 
 } // namespace
@@ -97,8 +103,9 @@ void addCalendarMethods(Dispatcher& dispatcher, AppState& state, const Clock& cl
         const CivilMonth month = TRY(ParamsReader(params).month("month"));
         return calendarMonth(state, month, clock.nowMs());
     });
-    dispatcher.addSync("income.month",
-                       [&state, &clock](const Json&) -> RpcResult { return incomeMonth(state, clock.nowMs()); });
+    dispatcher.addSync("income.month", [&state, &clock](const Json&) -> RpcResult {
+        return incomeMonth(state, clock.nowMs());
+    });
 }
 
 } // namespace wt

@@ -10,7 +10,6 @@
 #include "engine/worker_message.hpp"
 #include "engine/worker_status.hpp"
 
-
 namespace wt {
 
 namespace {
@@ -26,7 +25,8 @@ Today today(AppState& state, const ZonedInstant& now) {
     const WorkLog& log = state.workLog();
     auto it = log.find(key);
     const FishingState& fishing = state.fishing().get();
-    return Today{std::move(key), it == log.end() ? nullptr : &it->second, fishing.isFishing ? fishing.startAt : 0};
+    return Today{std::move(key), it == log.end() ? nullptr : &it->second,
+                 fishing.isFishing ? fishing.startAt : 0};
 }
 
 } // namespace
@@ -84,9 +84,11 @@ Json clockRefresh(AppState& state, std::int64_t nowMs) {
 }
 
 void addClockMethods(Dispatcher& dispatcher, AppState& state, const Clock& clock) {
-    dispatcher.addSync("clock.tick", [&state, &clock](const Json&) -> RpcResult { return clockTick(state, clock.nowMs()); });
-    dispatcher.addSync("clock.refresh",
-                       [&state, &clock](const Json&) -> RpcResult { return clockRefresh(state, clock.nowMs()); });
+    dispatcher.addSync(
+        "clock.tick", [&state, &clock](const Json&) -> RpcResult { return clockTick(state, clock.nowMs()); });
+    dispatcher.addSync("clock.refresh", [&state, &clock](const Json&) -> RpcResult {
+        return clockRefresh(state, clock.nowMs());
+    });
 }
 
 } // namespace wt

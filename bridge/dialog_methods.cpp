@@ -12,12 +12,9 @@ namespace {
 
 std::string_view keyOf(SaveOutcome outcome) {
     switch (outcome) {
-    case SaveOutcome::saved:
-        return "saved";
-    case SaveOutcome::cancelled:
-        return "cancelled";
-    case SaveOutcome::download:
-        return "download";
+    case SaveOutcome::saved: return "saved";
+    case SaveOutcome::cancelled: return "cancelled";
+    case SaveOutcome::download: return "download";
     }
     return "cancelled";
 }
@@ -39,7 +36,8 @@ void addDialogMethods(Dispatcher& dispatcher, NativeServices& services) {
         auto text = reader.text("text");
         if (!text) co_return Unexpected{std::move(text).error()};
         SaveFileRequest request{reader.optionalText("title"), reader.optionalText("defaultName"),
-                                reader.optionalText("filterName"), reader.optionalText("extension"), std::move(*text)};
+                                reader.optionalText("filterName"), reader.optionalText("extension"),
+                                std::move(*text)};
         auto outcome = co_await services.saveTextFile(std::move(request));
         if (!outcome) co_return Unexpected{std::move(outcome).error()};
         co_return Json(std::string(keyOf(*outcome)));

@@ -7,8 +7,8 @@
 namespace wt {
 
 // dialog.message {text} -> null; dialog.confirm {text} -> boolean;
-// dialog.saveText {title?, defaultName?, filterName?, extension?, text} -> "saved" | "cancelled" | "download".
-// A save that fails answers UNAVAILABLE with the dialog's message. `services` must outlive the
+// dialog.saveText {title?, defaultName?, filterName?, extension?, text} -> "saved" | "cancelled" |
+// "download". A save that fails answers UNAVAILABLE with the dialog's message. `services` must outlive the
 // dispatcher.
 void addDialogMethods(Dispatcher& dispatcher, NativeServices& services);
 

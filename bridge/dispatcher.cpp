@@ -7,7 +7,9 @@ namespace wt {
 
 namespace asio = boost::asio;
 
-void Dispatcher::add(std::string name, Method method) { m_methods.insert_or_assign(std::move(name), std::move(method)); }
+void Dispatcher::add(std::string name, Method method) {
+    m_methods.insert_or_assign(std::move(name), std::move(method));
+}
 
 void Dispatcher::addSync(std::string name, SyncMethod method) {
     add(std::move(name), [method = std::move(method)](const Json& params) -> asio::awaitable<RpcResult> {

@@ -27,7 +27,8 @@ Result<SalaryParams> addExtraIncome(AppState& state, const Json& params, std::in
     if (note.empty()) note = defaultNote;
     SalaryParams next = state.params().get();
     std::vector<ExtraIncomeItem> items = next.extraIncome.items();
-    items.push_back(ExtraIncomeItem{freeId(next.extraIncome, nowMs), *amount, reader.optionalText("date"), std::move(note), nullptr});
+    items.push_back(ExtraIncomeItem{freeId(next.extraIncome, nowMs), *amount, reader.optionalText("date"),
+                                    std::move(note), nullptr});
     next.extraIncome.assign(std::move(items));
     return state.applyParams(next);
 }

@@ -11,7 +11,8 @@ Json overviewRefresh(AppState& state, std::int64_t nowMs) {
     const SalaryParams& params = state.params().get();
     const ZonedInstant now(nowMs);
     const FishingState& fishing = state.fishing().get();
-    const MonthSummary month = monthSummary(params, now, state.workLog(), fishing.isFishing ? fishing.startAt : 0);
+    const MonthSummary month =
+        monthSummary(params, now, state.workLog(), fishing.isFishing ? fishing.startAt : 0);
     const double rate = hourlyRate(params);
     return Json{
         {"year", now.local.year},
@@ -32,8 +33,9 @@ Json overviewRefresh(AppState& state, std::int64_t nowMs) {
 }
 
 void addOverviewMethods(Dispatcher& dispatcher, AppState& state, const Clock& clock) {
-    dispatcher.addSync("overview.refresh",
-                       [&state, &clock](const Json&) -> RpcResult { return overviewRefresh(state, clock.nowMs()); });
+    dispatcher.addSync("overview.refresh", [&state, &clock](const Json&) -> RpcResult {
+        return overviewRefresh(state, clock.nowMs());
+    });
 }
 
 } // namespace wt

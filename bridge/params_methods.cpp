@@ -10,8 +10,9 @@ void addParamsMethods(Dispatcher& dispatcher, AppState& state) {
         return toJson(TRY(state.applyParams(record)));
     });
 
-    dispatcher.addSync("params.reset",
-                       [&state](const Json&) -> RpcResult { return toJson(TRY(state.applyDefaultParams())); });
+    dispatcher.addSync("params.reset", [&state](const Json&) -> RpcResult {
+        return toJson(TRY(state.applyDefaultParams()));
+    });
 }
 
 } // namespace wt

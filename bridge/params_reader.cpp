@@ -40,13 +40,15 @@ Result<std::string> ParamsReader::text(std::string_view name) const {
 
 Result<double> ParamsReader::number(std::string_view name) const {
     const Json* member = find(name);
-    if (!member || !member->is_number() || !std::isfinite(member->get<double>())) return invalid(name, "must be a number");
+    if (!member || !member->is_number() || !std::isfinite(member->get<double>()))
+        return invalid(name, "must be a number");
     return member->get<double>();
 }
 
 Result<double> ParamsReader::number(std::string_view name, double minimum) const {
     const Json* member = find(name);
-    if (!member || !member->is_number() || !std::isfinite(member->get<double>()) || member->get<double>() < minimum)
+    if (!member || !member->is_number() || !std::isfinite(member->get<double>()) ||
+        member->get<double>() < minimum)
         return invalid(name, "must be a number of at least " + formatNumber(minimum));
     return member->get<double>();
 }
@@ -61,7 +63,8 @@ Result<CivilDate> ParamsReader::date(std::string_view name) const {
 Result<CivilMonth> ParamsReader::month(std::string_view name) const {
     const Json* member = find(name);
     if (member && member->is_string() && member->get<std::string>().size() == 7)
-        if (auto first = parseDateKey(member->get<std::string>() + "-01")) return CivilMonth{first->year, first->month};
+        if (auto first = parseDateKey(member->get<std::string>() + "-01"))
+            return CivilMonth{first->year, first->month};
     return invalid(name, "must be a month YYYY-MM");
 }
 

@@ -4,16 +4,12 @@ namespace wt {
 
 Error protocolError(ProtocolFault fault, std::string_view detail) {
     switch (fault) {
-    case ProtocolFault::unparsable:
-        return {ErrorCode::invalidArgument, "parse error"};
-    case ProtocolFault::notARequest:
-        return {ErrorCode::invalidArgument, "invalid request"};
+    case ProtocolFault::unparsable: return {ErrorCode::invalidArgument, "parse error"};
+    case ProtocolFault::notARequest: return {ErrorCode::invalidArgument, "invalid request"};
     case ProtocolFault::unknownMethod:
         return {ErrorCode::notFound, "method not found: " + std::string(detail)};
-    case ProtocolFault::paramsNotAnObject:
-        return {ErrorCode::invalidArgument, "params must be an object"};
-    case ProtocolFault::methodThrew:
-        return {ErrorCode::internal, std::string(detail)};
+    case ProtocolFault::paramsNotAnObject: return {ErrorCode::invalidArgument, "params must be an object"};
+    case ProtocolFault::methodThrew: return {ErrorCode::internal, std::string(detail)};
     }
     return {ErrorCode::internal, std::string(detail)};
 }

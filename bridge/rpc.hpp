@@ -28,7 +28,8 @@ enum class ProtocolFault {
 // unknownMethod and the exception's text for methodThrew.
 Error protocolError(ProtocolFault fault, std::string_view detail = {});
 
-// {"jsonrpc":"2.0","id":id,"result":...} or {"jsonrpc":"2.0","id":id,"error":{"code":"NOT_FOUND","message":...}}
+// {"jsonrpc":"2.0","id":id,"result":...} or
+// {"jsonrpc":"2.0","id":id,"error":{"code":"NOT_FOUND","message":...}}
 std::string rpcAnswerText(const Json& id, const RpcResult& result);
 // {"jsonrpc":"2.0","method":event,"params":payload}
 std::string rpcPushText(std::string_view event, const Json& payload);

@@ -30,8 +30,9 @@ Json settingsFigures(AppState& state, std::int64_t nowMs) {
 } // namespace
 
 void addSettingsMethods(Dispatcher& dispatcher, AppState& state, const Clock& clock) {
-    dispatcher.addSync("settings.figures",
-                       [&state, &clock](const Json&) -> RpcResult { return settingsFigures(state, clock.nowMs()); });
+    dispatcher.addSync("settings.figures", [&state, &clock](const Json&) -> RpcResult {
+        return settingsFigures(state, clock.nowMs());
+    });
 
     dispatcher.addSync("settings.applyTrade", [&state](const Json& params) -> RpcResult {
         const std::string key = TRY(ParamsReader(params).text("jobType"));

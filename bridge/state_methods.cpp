@@ -16,11 +16,12 @@ void addStateMethods(Dispatcher& dispatcher, AppState& state, const Clock& clock
 
 std::vector<Subscription> pushStateChanges(AppState& state, PushSink& pushes) {
     std::vector<Subscription> subscriptions;
+    subscriptions.push_back(state.params().subscribe(
+        [&pushes](const SalaryParams& value) { pushes.push("params", toJson(value)); }));
+    subscriptions.push_back(state.fishing().subscribe(
+        [&pushes](const FishingState& value) { pushes.push("fishing", toJson(value)); }));
     subscriptions.push_back(
-        state.params().subscribe([&pushes](const SalaryParams& value) { pushes.push("params", toJson(value)); }));
-    subscriptions.push_back(
-        state.fishing().subscribe([&pushes](const FishingState& value) { pushes.push("fishing", toJson(value)); }));
-    subscriptions.push_back(state.isDark().subscribe([&pushes](bool value) { pushes.push("isDark", Json(value)); }));
+        state.isDark().subscribe([&pushes](bool value) { pushes.push("isDark", Json(value)); }));
     subscriptions.push_back(state.workDayChanges().subscribe(
         [&pushes](const WorkDayChange& change) { pushes.push("workDay", toJson(change)); }));
     return subscriptions;

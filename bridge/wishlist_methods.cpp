@@ -17,7 +17,8 @@ Json listView(AppState& state, const WishlistStore& wishlist) {
 } // namespace
 
 void addWishlistMethods(Dispatcher& dispatcher, AppState& state, WishlistStore& wishlist) {
-    dispatcher.addSync("wishlist.list", [&state, &wishlist](const Json&) -> RpcResult { return listView(state, wishlist); });
+    dispatcher.addSync("wishlist.list",
+                       [&state, &wishlist](const Json&) -> RpcResult { return listView(state, wishlist); });
 
     dispatcher.addSync("wishlist.add", [&state, &wishlist](const Json& params) -> RpcResult {
         const std::string name = ParamsReader(params).optionalText("name");

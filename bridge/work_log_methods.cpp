@@ -11,7 +11,8 @@ Json monthOf(const WorkLog& log, CivilMonth month) {
     const std::string first = dateKey({month.year, month.month, 1});
     const std::string last = dateKey({month.year, month.month, daysInMonth(month.year, month.month)});
     Json days = Json::object();
-    for (auto it = log.lower_bound(first); it != log.end() && it->first <= last; ++it) days[it->first] = toJson(it->second);
+    for (auto it = log.lower_bound(first); it != log.end() && it->first <= last; ++it)
+        days[it->first] = toJson(it->second);
     return days;
 }
 

@@ -20,12 +20,9 @@ std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
 
 bool isWorkingSaturday(ScheduleType schedule, CivilDate date) {
     switch (schedule) {
-    case ScheduleType::singleRest:
-        return true;
-    case ScheduleType::alternating:
-        return floorDiv(daysBetween(alternatingAnchor, date), 7) % 2 == 0;
-    case ScheduleType::doubleRest:
-        return false;
+    case ScheduleType::singleRest: return true;
+    case ScheduleType::alternating: return floorDiv(daysBetween(alternatingAnchor, date), 7) % 2 == 0;
+    case ScheduleType::doubleRest: return false;
     }
     return false;
 }
@@ -34,38 +31,28 @@ bool isWorkingSaturday(ScheduleType schedule, CivilDate date) {
 
 std::string_view keyOf(CalendarKind kind) {
     switch (kind) {
-    case CalendarKind::holiday:
-        return "holiday";
-    case CalendarKind::workday:
-        return "workday";
-    case CalendarKind::weekend:
-        return "weekend";
-    case CalendarKind::weekday:
-        return "weekday";
+    case CalendarKind::holiday: return "holiday";
+    case CalendarKind::workday: return "workday";
+    case CalendarKind::weekend: return "weekend";
+    case CalendarKind::weekday: return "weekday";
     }
     return {};
 }
 
 std::string_view keyOf(DayKind kind) {
     switch (kind) {
-    case DayKind::statutory:
-        return "statutory";
-    case DayKind::workday:
-        return "workday";
-    case DayKind::rest:
-        return "rest";
+    case DayKind::statutory: return "statutory";
+    case DayKind::workday: return "workday";
+    case DayKind::rest: return "rest";
     }
     return {};
 }
 
 CalendarKind calendarKind(CivilDate date) {
     switch (tableDay(date)) {
-    case TableDay::holiday:
-        return CalendarKind::holiday;
-    case TableDay::workday:
-        return CalendarKind::workday;
-    case TableDay::none:
-        break;
+    case TableDay::holiday: return CalendarKind::holiday;
+    case TableDay::workday: return CalendarKind::workday;
+    case TableDay::none: break;
     }
     return isWeekend(date) ? CalendarKind::weekend : CalendarKind::weekday;
 }

@@ -13,7 +13,8 @@ template <typename E> struct Choice {
 };
 
 // Rows of any table with `value` and `key` members.
-template <typename Row, std::size_t N> const Row* rowOfKey(const std::array<Row, N>& table, std::string_view key) {
+template <typename Row, std::size_t N>
+const Row* rowOfKey(const std::array<Row, N>& table, std::string_view key) {
     for (const Row& row : table) {
         if (row.key == key) {
             return &row;
@@ -22,7 +23,8 @@ template <typename Row, std::size_t N> const Row* rowOfKey(const std::array<Row,
     return nullptr;
 }
 
-template <typename Row, std::size_t N, typename E> const Row* rowOfValue(const std::array<Row, N>& table, E value) {
+template <typename Row, std::size_t N, typename E>
+const Row* rowOfValue(const std::array<Row, N>& table, E value) {
     for (const Row& row : table) {
         if (row.value == value) {
             return &row;
@@ -32,12 +34,14 @@ template <typename Row, std::size_t N, typename E> const Row* rowOfValue(const s
 }
 
 template <typename Row, std::size_t N>
-auto valueOfKey(const std::array<Row, N>& table, std::string_view key) -> std::optional<decltype(Row::value)> {
+auto valueOfKey(const std::array<Row, N>& table, std::string_view key)
+    -> std::optional<decltype(Row::value)> {
     const Row* row = rowOfKey(table, key);
     return row ? std::optional(row->value) : std::nullopt;
 }
 
-template <typename Row, std::size_t N, typename E> std::string_view keyOfValue(const std::array<Row, N>& table, E value) {
+template <typename Row, std::size_t N, typename E>
+std::string_view keyOfValue(const std::array<Row, N>& table, E value) {
     const Row* row = rowOfValue(table, value);
     return row ? row->key : std::string_view();
 }
@@ -96,8 +100,12 @@ std::string_view keyOf(JobType value) { return keyOfValue(jobTypes, value); }
 std::string_view keyOf(Gender value) { return keyOfValue(genders, value); }
 
 std::optional<SalaryType> salaryTypeFromKey(std::string_view key) { return valueOfKey(salaryTypes, key); }
-std::optional<OvertimeType> overtimeTypeFromKey(std::string_view key) { return valueOfKey(overtimeTypes, key); }
-std::optional<ScheduleType> scheduleTypeFromKey(std::string_view key) { return valueOfKey(scheduleTypes, key); }
+std::optional<OvertimeType> overtimeTypeFromKey(std::string_view key) {
+    return valueOfKey(overtimeTypes, key);
+}
+std::optional<ScheduleType> scheduleTypeFromKey(std::string_view key) {
+    return valueOfKey(scheduleTypes, key);
+}
 std::optional<JobType> jobTypeFromKey(std::string_view key) { return valueOfKey(jobTypes, key); }
 std::optional<Gender> genderFromKey(std::string_view key) { return valueOfKey(genders, key); }
 
@@ -105,6 +113,8 @@ double workDaysPerMonth(ScheduleType schedule) { return scheduleOf(schedule).wor
 double workDaysPerMonth(std::string_view scheduleKey) { return scheduleOf(scheduleKey).workDaysPerMonth; }
 
 std::string_view scheduleDisplayName(ScheduleType schedule) { return scheduleOf(schedule).displayName; }
-std::string_view scheduleDisplayName(std::string_view scheduleKey) { return scheduleOf(scheduleKey).displayName; }
+std::string_view scheduleDisplayName(std::string_view scheduleKey) {
+    return scheduleOf(scheduleKey).displayName;
+}
 
 } // namespace wt

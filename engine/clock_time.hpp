@@ -15,7 +15,8 @@ namespace wt {
 int parseClockTime(std::string_view text);
 // Anything but text gives 0. (A template, so that text never converts to Json on the way.)
 template <std::same_as<Json> Value> int parseClockTime(const Value& value) {
-    return value.is_string() ? parseClockTime(std::string_view(value.template get_ref<const std::string&>())) : 0;
+    return value.is_string() ? parseClockTime(std::string_view(value.template get_ref<const std::string&>()))
+                             : 0;
 }
 
 // Holds any text, valid or not (validateParams judges the text); minutes() is parseClockTime of it.

@@ -21,14 +21,24 @@ int digitsValue(std::string_view text) {
 
 std::string dateKey(CivilDate date) {
     // The clock formats keys several times a tick: spell out the usual four-digit years by hand.
-    if (date.year >= 0 && date.year <= 9999 && date.month >= 1 && date.month <= 12 && date.day >= 1 && date.day <= 31) {
+    if (date.year >= 0 && date.year <= 9999 && date.month >= 1 && date.month <= 12 && date.day >= 1 &&
+        date.day <= 31) {
         const auto digit = [](int value) { return static_cast<char>('0' + value % 10); };
-        return {digit(date.year / 1000), digit(date.year / 100), digit(date.year / 10), digit(date.year), '-',
-                digit(date.month / 10), digit(date.month), '-', digit(date.day / 10), digit(date.day)};
+        return {digit(date.year / 1000),
+                digit(date.year / 100),
+                digit(date.year / 10),
+                digit(date.year),
+                '-',
+                digit(date.month / 10),
+                digit(date.month),
+                '-',
+                digit(date.day / 10),
+                digit(date.day)};
     }
     // Room for any int year, its sign, and "-MM-DD".
     std::array<char, 32> buffer{};
-    const int length = std::snprintf(buffer.data(), buffer.size(), "%d-%02d-%02d", date.year, date.month, date.day);
+    const int length =
+        std::snprintf(buffer.data(), buffer.size(), "%d-%02d-%02d", date.year, date.month, date.day);
     return std::string(buffer.data(), static_cast<std::size_t>(length));
 }
 
@@ -41,7 +51,8 @@ std::optional<CivilDate> parseDateKey(std::string_view text) {
             return std::nullopt;
         }
     }
-    const CivilDate date{digitsValue(text.substr(0, 4)), digitsValue(text.substr(5, 2)), digitsValue(text.substr(8, 2))};
+    const CivilDate date{digitsValue(text.substr(0, 4)), digitsValue(text.substr(5, 2)),
+                         digitsValue(text.substr(8, 2))};
     if (!isValidDate(date.year, date.month, date.day)) {
         return std::nullopt;
     }
@@ -49,6 +60,5 @@ std::optional<CivilDate> parseDateKey(std::string_view text) {
 }
 
 bool isValidDateKey(std::string_view text) { return parseDateKey(text).has_value(); }
-
 
 } // namespace wt

@@ -20,7 +20,8 @@ bool isValidDateKey(std::string_view text);
 // The same for any decoded value: anything but text is refused. (A template, so that text never
 // converts to Json on the way.)
 template <std::same_as<Json> Value> bool isValidDateKey(const Value& value) {
-    return value.is_string() && isValidDateKey(std::string_view(value.template get_ref<const std::string&>()));
+    return value.is_string() &&
+           isValidDateKey(std::string_view(value.template get_ref<const std::string&>()));
 }
 
 // The date a valid date key names, or none.

@@ -12,12 +12,9 @@ CalendarKind badgeType(CivilDate date, const SalaryParams* schedule) {
         return kind;
     }
     switch (dayKind(*schedule, date)) {
-    case DayKind::statutory:
-        return CalendarKind::holiday;
-    case DayKind::rest:
-        return CalendarKind::weekend;
-    case DayKind::workday:
-        return CalendarKind::weekday;
+    case DayKind::statutory: return CalendarKind::holiday;
+    case DayKind::rest: return CalendarKind::weekend;
+    case DayKind::workday: return CalendarKind::weekday;
     }
     return kind;
 }
@@ -25,12 +22,9 @@ CalendarKind badgeType(CivilDate date, const SalaryParams* schedule) {
 std::string badgeLabel(CalendarKind type) {
     switch (type) {
     case CalendarKind::holiday:
-    case CalendarKind::weekend:
-        return "休";
-    case CalendarKind::workday:
-        return "班";
-    case CalendarKind::weekday:
-        return {};
+    case CalendarKind::weekend: return "休";
+    case CalendarKind::workday: return "班";
+    case CalendarKind::weekday: return {};
     }
     return {};
 }

@@ -34,8 +34,8 @@ DayProgress evaluateDay(const SalaryParams& params, const ZonedInstant& now, std
     }
 
     const bool rest = dayKind(params, date) != DayKind::workday;
-    const bool overtimeOn = params.isOvertime &&
-                            (params.overtimeType != OvertimeType::hour || nonNegativeOr(params.overtimeHourly) > 0);
+    const bool overtimeOn = params.isOvertime && (params.overtimeType != OvertimeType::hour ||
+                                                  nonNegativeOr(params.overtimeHourly) > 0);
 
     DayProgress progress;
     progress.endMinutes = end / 60;
@@ -89,8 +89,8 @@ DayProgress evaluateDay(const SalaryParams& params, const ZonedInstant& now, std
     return progress;
 }
 
-DayProgress applyManualRecord(const SalaryParams& params, const ZonedInstant& now, const DayProgress& progress,
-                              const WorkLogEntry* entry) {
+DayProgress applyManualRecord(const SalaryParams& params, const ZonedInstant& now,
+                              const DayProgress& progress, const WorkLogEntry* entry) {
     const CivilDate date = now.local.date();
     if (entry == nullptr || !entry->billing || entry->billing->manual != true || !hasJoined(params, date) ||
         isLeaveDay(params, date)) {
@@ -111,18 +111,12 @@ DayProgress applyManualRecord(const SalaryParams& params, const ZonedInstant& no
 
 std::string_view keyOf(DayState state) {
     switch (state) {
-    case DayState::before:
-        return "before";
-    case DayState::working:
-        return "working";
-    case DayState::lunch:
-        return "lunch";
-    case DayState::after:
-        return "after";
-    case DayState::holiday:
-        return "holiday";
-    case DayState::leave:
-        return "leave";
+    case DayState::before: return "before";
+    case DayState::working: return "working";
+    case DayState::lunch: return "lunch";
+    case DayState::after: return "after";
+    case DayState::holiday: return "holiday";
+    case DayState::leave: return "leave";
     }
     return {};
 }
@@ -137,12 +131,14 @@ ZonedInstant asOfInstant(const ZonedInstant& now, std::int64_t slackingStartMs) 
 
 DayProgress dayProgress(const SalaryParams& params, const ZonedInstant& now, std::int64_t slackingStartMs,
                         const WorkLogEntry* entry) {
-    return applyManualRecord(params, now, evaluateDay(params, now, slackingStartMs, Granularity::wholeMinutes), entry);
+    return applyManualRecord(params, now,
+                             evaluateDay(params, now, slackingStartMs, Granularity::wholeMinutes), entry);
 }
 
 DayProgress liveDayProgress(const SalaryParams& params, const ZonedInstant& now, std::int64_t slackingStartMs,
                             const WorkLogEntry* entry) {
-    return applyManualRecord(params, now, evaluateDay(params, now, slackingStartMs, Granularity::continuous), entry);
+    return applyManualRecord(params, now, evaluateDay(params, now, slackingStartMs, Granularity::continuous),
+                             entry);
 }
 
 } // namespace wt

@@ -16,14 +16,14 @@ enum class DayState { before, working, lunch, after, holiday, leave };
 std::string_view keyOf(DayState state); // "before", "working", ...
 
 struct DayProgress {
-    double workedMinutes = 0;   // regular plus overtime, fractional
-    double earnedAmount = 0;    // yuan, unrounded
+    double workedMinutes = 0; // regular plus overtime, fractional
+    double earnedAmount = 0;  // yuan, unrounded
     double overtimeMinutes = 0;
     double regularMinutes = 0;
-    double endMinutes = 0;      // the effective work end, minutes after midnight
+    double endMinutes = 0; // the effective work end, minutes after midnight
     bool isLeave = false;
-    bool weekend = false;       // Saturday or Sunday
-    bool isRest = false;        // the date's DayKind is not workday
+    bool weekend = false; // Saturday or Sunday
+    bool isRest = false;  // the date's DayKind is not workday
     DayState state = DayState::before;
     double workedSeconds = 0;
 
@@ -46,14 +46,14 @@ DayProgress evaluateDay(const SalaryParams& params, const ZonedInstant& now, std
 // `progress` with the figures of a manual work-log entry (billing.manual true) in place of the
 // computed ones; the state stays as evaluated. Automatic entries, a missing entry, a date before
 // `joinDate`, leave and rest dates leave it unchanged.
-DayProgress applyManualRecord(const SalaryParams& params, const ZonedInstant& now, const DayProgress& progress,
-                              const WorkLogEntry* entry);
+DayProgress applyManualRecord(const SalaryParams& params, const ZonedInstant& now,
+                              const DayProgress& progress, const WorkLogEntry* entry);
 
 // evaluateDay at whole minutes, then applyManualRecord with the day's entry (or null).
 DayProgress dayProgress(const SalaryParams& params, const ZonedInstant& now, std::int64_t slackingStartMs = 0,
                         const WorkLogEntry* entry = nullptr);
 // The same at continuous granularity: the live amount, evaluated every 80 ms.
-DayProgress liveDayProgress(const SalaryParams& params, const ZonedInstant& now, std::int64_t slackingStartMs = 0,
-                            const WorkLogEntry* entry = nullptr);
+DayProgress liveDayProgress(const SalaryParams& params, const ZonedInstant& now,
+                            std::int64_t slackingStartMs = 0, const WorkLogEntry* entry = nullptr);
 
 } // namespace wt

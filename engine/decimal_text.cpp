@@ -53,7 +53,8 @@ std::optional<double> parseDecimal(std::string_view text) {
     // from_chars, unlike strtod, ignores the locale; it reports a value beyond a double as out of range.
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
     return value;
 }
 

@@ -33,8 +33,9 @@ bool isValidExtraIncomeItem(const Json& value) {
     };
     const Json& amount = member("amount");
     return isTextOfAtMost(member("id"), maxIdLength) && amount.is_number() &&
-           std::isfinite(amount.get<double>()) && amount.get<double>() >= 0 && amount.get<double>() <= maxAmount &&
-           isValidDateKey(member("date")) && isTextOfAtMost(member("note"), maxNoteLength);
+           std::isfinite(amount.get<double>()) && amount.get<double>() >= 0 &&
+           amount.get<double>() <= maxAmount && isValidDateKey(member("date")) &&
+           isTextOfAtMost(member("note"), maxNoteLength);
 }
 
 bool isValidExtraIncomeItem(const ExtraIncomeItem& item) {
@@ -43,8 +44,8 @@ bool isValidExtraIncomeItem(const ExtraIncomeItem& item) {
 }
 
 ExtraIncomeItem extraIncomeItemFromJson(const Json& value) {
-    return {value.at("id").get<std::string>(), value.at("amount").get<double>(), value.at("date").get<std::string>(),
-            value.at("note").get<std::string>(), value};
+    return {value.at("id").get<std::string>(), value.at("amount").get<double>(),
+            value.at("date").get<std::string>(), value.at("note").get<std::string>(), value};
 }
 
 Json toJson(const ExtraIncomeItem& item) {
@@ -56,7 +57,9 @@ Json toJson(const ExtraIncomeItem& item) {
     return json;
 }
 
-ExtraIncomeList::ExtraIncomeList(std::vector<ExtraIncomeItem> items) : m_items(std::move(items)) { rebuildIndex(); }
+ExtraIncomeList::ExtraIncomeList(std::vector<ExtraIncomeItem> items) : m_items(std::move(items)) {
+    rebuildIndex();
+}
 
 void ExtraIncomeList::assign(std::vector<ExtraIncomeItem> items) {
     m_items = std::move(items);
@@ -65,8 +68,9 @@ void ExtraIncomeList::assign(std::vector<ExtraIncomeItem> items) {
 
 double ExtraIncomeList::monthTotalUpTo(CivilDate today) const {
     const std::int64_t month = monthIndex(today);
-    const auto first = std::lower_bound(m_byMonth.begin(), m_byMonth.end(), month,
-                                        [](const MonthEntry& entry, std::int64_t m) { return entry.month < m; });
+    const auto first =
+        std::lower_bound(m_byMonth.begin(), m_byMonth.end(), month,
+                         [](const MonthEntry& entry, std::int64_t m) { return entry.month < m; });
     double total = 0;
     for (auto it = first; it != m_byMonth.end() && it->month == month; ++it) {
         if (it->day <= today.day) {

@@ -13,10 +13,10 @@
 namespace wt {
 
 struct ExtraIncomeItem {
-    std::string id;   // at most 128 UTF-16 code units
+    std::string id;    // at most 128 UTF-16 code units
     double amount = 0; // finite, 0 to 1e9 yuan
-    std::string date; // a valid date key; the item counts toward that date's month
-    std::string note; // at most 1000 UTF-16 code units
+    std::string date;  // a valid date key; the item counts toward that date's month
+    std::string note;  // at most 1000 UTF-16 code units
     // The item as it was decoded, so that members this program does not know survive a save
     // untouched and in their places. Null for an item made here.
     Json source;

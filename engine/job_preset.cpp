@@ -7,19 +7,31 @@ namespace wt {
 namespace {
 
 constexpr std::array<JobPreset, 6> presets{{
-    {JobType::office, "办公室",
-     {SalaryType::monthly, "09:00", "18:00", "12:00", "13:00", true, ScheduleType::doubleRest, OvertimeType::rate, 1.5, 2}},
-    {JobType::catering, "餐饮服务行业",
-     {SalaryType::hourly, "10:00", "22:00", "14:00", "15:00", true, ScheduleType::singleRest, OvertimeType::rate, 1.5, 2}},
-    {JobType::construction, "工地行业",
-     {SalaryType::hourly, "07:00", "17:00", "11:00", "12:00", true, ScheduleType::singleRest, OvertimeType::rate, 1.5, 2}},
+    {JobType::office,
+     "办公室",
+     {SalaryType::monthly, "09:00", "18:00", "12:00", "13:00", true, ScheduleType::doubleRest,
+      OvertimeType::rate, 1.5, 2}},
+    {JobType::catering,
+     "餐饮服务行业",
+     {SalaryType::hourly, "10:00", "22:00", "14:00", "15:00", true, ScheduleType::singleRest,
+      OvertimeType::rate, 1.5, 2}},
+    {JobType::construction,
+     "工地行业",
+     {SalaryType::hourly, "07:00", "17:00", "11:00", "12:00", true, ScheduleType::singleRest,
+      OvertimeType::rate, 1.5, 2}},
     // Lunch times are carried although the trade takes no lunch: switching lunch on finds them set.
-    {JobType::delivery, "外卖行业",
-     {SalaryType::hourly, "10:00", "21:00", "12:00", "13:00", false, ScheduleType::alternating, OvertimeType::rate, 1.5, 2}},
-    {JobType::sales, "销售行业",
-     {SalaryType::monthly, "09:00", "18:30", "12:00", "13:30", true, ScheduleType::singleRest, OvertimeType::rate, 1.5, 2}},
-    {JobType::transport, "运输行业",
-     {SalaryType::hourly, "08:00", "20:00", "12:00", "13:00", true, ScheduleType::alternating, OvertimeType::rate, 1.5, 2}},
+    {JobType::delivery,
+     "外卖行业",
+     {SalaryType::hourly, "10:00", "21:00", "12:00", "13:00", false, ScheduleType::alternating,
+      OvertimeType::rate, 1.5, 2}},
+    {JobType::sales,
+     "销售行业",
+     {SalaryType::monthly, "09:00", "18:30", "12:00", "13:30", true, ScheduleType::singleRest,
+      OvertimeType::rate, 1.5, 2}},
+    {JobType::transport,
+     "运输行业",
+     {SalaryType::hourly, "08:00", "20:00", "12:00", "13:00", true, ScheduleType::alternating,
+      OvertimeType::rate, 1.5, 2}},
 }};
 
 } // namespace

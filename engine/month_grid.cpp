@@ -5,9 +5,7 @@
 
 namespace wt {
 
-std::array<std::string_view, 7> weekdayHeaders() {
-    return {"一", "二", "三", "四", "五", "六", "日"};
-}
+std::array<std::string_view, 7> weekdayHeaders() { return {"一", "二", "三", "四", "五", "六", "日"}; }
 
 std::vector<MonthGridCell> monthGrid(int year, int month, const WorkLog& workLog, std::int64_t todayMs,
                                      const SalaryParams* schedule) {

@@ -10,17 +10,17 @@
 namespace wt {
 
 struct MonthSummary {
-    bool estimated = false;  // part of the past amount is assumed or not hand-confirmed
-    double todayAmount = 0;  // continuous evaluation of today
-    double monthAmount = 0;  // pastAmount + todayAmount + extraTotal
+    bool estimated = false; // part of the past amount is assumed or not hand-confirmed
+    double todayAmount = 0; // continuous evaluation of today
+    double monthAmount = 0; // pastAmount + todayAmount + extraTotal
     int pastWorkdays = 0;
-    double pastAmount = 0;   // the month's days before today
-    double dailyAmount = 0;  // pay of a full regular day
-    double extraTotal = 0;   // extra income dated this month up to today
-    double workMinutes = 0;  // effective minutes of past records plus today's worked minutes
+    double pastAmount = 0;  // the month's days before today
+    double dailyAmount = 0; // pay of a full regular day
+    double extraTotal = 0;  // extra income dated this month up to today
+    double workMinutes = 0; // effective minutes of past records plus today's worked minutes
     double workHours = 0;
-    int workDays = 0;        // equal to pastWorkdays
-    bool hasDetail = false;  // at least one counted work-log record before today
+    int workDays = 0;       // equal to pastWorkdays
+    bool hasDetail = false; // at least one counted work-log record before today
 
     bool operator==(const MonthSummary&) const = default;
 };
@@ -32,7 +32,7 @@ MonthSummary monthSummary(const SalaryParams& params, const ZonedInstant& now, c
 struct MonthWorkTotals {
     double minutes = 0; // whole minutes
     int days = 0;
-    double hours = 0;   // minutes / 60
+    double hours = 0; // minutes / 60
 
     bool operator==(const MonthWorkTotals&) const = default;
 };

@@ -60,25 +60,20 @@ bool isPayDay(const Json& value) {
     return day >= 1 && day <= 31 && std::trunc(day) == day;
 }
 
-bool isJoinDate(const Json& value) { return value.is_string() && (textOf(value).empty() || isValidDateKey(value)); }
+bool isJoinDate(const Json& value) {
+    return value.is_string() && (textOf(value).empty() || isValidDateKey(value));
+}
 
 bool holdsValue(const ParamsField& field, const Json& value) {
     switch (field.kind) {
-    case FieldKind::choice:
-        return field.isChoice(value);
-    case FieldKind::flag:
-        return value.is_boolean();
-    case FieldKind::amount:
-        return isAmount(value);
-    case FieldKind::clockTime:
-        return isClockTime(value);
-    case FieldKind::payDay:
-        return isPayDay(value);
-    case FieldKind::joinDate:
-        return isJoinDate(value);
+    case FieldKind::choice: return field.isChoice(value);
+    case FieldKind::flag: return value.is_boolean();
+    case FieldKind::amount: return isAmount(value);
+    case FieldKind::clockTime: return isClockTime(value);
+    case FieldKind::payDay: return isPayDay(value);
+    case FieldKind::joinDate: return isJoinDate(value);
     case FieldKind::extraIncome:
-    case FieldKind::restDates:
-        break; // the lists have rules of their own
+    case FieldKind::restDates: break; // the lists have rules of their own
     }
     return true;
 }
@@ -94,13 +89,18 @@ template <FieldKind kind, typename Record> bool fieldsHold(const Record& record)
 }
 
 // HH:MM texts of valid times compare as text in the order of the times.
-bool workEndsAfterStart(const Json& r) { return textOf(member(r, "workEnd")) > textOf(member(r, "workStart")); }
+bool workEndsAfterStart(const Json& r) {
+    return textOf(member(r, "workEnd")) > textOf(member(r, "workStart"));
+}
 bool workEndsAfterStart(const SalaryParams& p) { return p.workEnd.text() > p.workStart.text(); }
 
 bool lunchEndsAfterStart(const Json& r) {
-    return !member(r, "hasLunch").get<bool>() || textOf(member(r, "lunchEnd")) > textOf(member(r, "lunchStart"));
+    return !member(r, "hasLunch").get<bool>() ||
+           textOf(member(r, "lunchEnd")) > textOf(member(r, "lunchStart"));
 }
-bool lunchEndsAfterStart(const SalaryParams& p) { return !p.hasLunch || p.lunchEnd.text() > p.lunchStart.text(); }
+bool lunchEndsAfterStart(const SalaryParams& p) {
+    return !p.hasLunch || p.lunchEnd.text() > p.lunchStart.text();
+}
 
 bool restDatesValid(const Json& r) {
     if (!r.is_object() || !r.contains("restDates")) {
@@ -164,7 +164,8 @@ struct Rule {
 
 // Checked in this order; each rule may rely on the ones before it holding.
 constexpr std::array<Rule, 10> rules{{
-    {fieldsHold<FieldKind::choice, Json>, fieldsHold<FieldKind::choice, SalaryParams>, "计薪方式、排班或形象选项无效"},
+    {fieldsHold<FieldKind::choice, Json>, fieldsHold<FieldKind::choice, SalaryParams>,
+     "计薪方式、排班或形象选项无效"},
     {fieldsHold<FieldKind::flag, Json>, fieldsHold<FieldKind::flag, SalaryParams>, "开关状态无效"},
     {fieldsHold<FieldKind::amount, Json>, fieldsHold<FieldKind::amount, SalaryParams>,
      "工资、工时和倍率须为有效的非负数字"},

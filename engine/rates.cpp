@@ -67,15 +67,9 @@ double overtimeHourlyRate(const SalaryParams& params, CivilDate date) {
     }
     double multiplier = 0;
     switch (dayKind(params, date)) {
-    case DayKind::statutory:
-        multiplier = nonNegativeOr(params.holidayOvertimeRate, 3);
-        break;
-    case DayKind::rest:
-        multiplier = nonNegativeOr(params.weekendOvertimeRate, 2);
-        break;
-    case DayKind::workday:
-        multiplier = nonNegativeOr(params.weekdayOvertimeRate, 1.5);
-        break;
+    case DayKind::statutory: multiplier = nonNegativeOr(params.holidayOvertimeRate, 3); break;
+    case DayKind::rest: multiplier = nonNegativeOr(params.weekendOvertimeRate, 2); break;
+    case DayKind::workday: multiplier = nonNegativeOr(params.weekdayOvertimeRate, 1.5); break;
     }
     return hourlyRate(params) * multiplier;
 }

@@ -12,8 +12,8 @@
 
 namespace wt {
 
-// Amounts in yuan; times of day "HH:MM" in local time, with their minutes; dates as date keys. A record held by the
-// application is always one that validateParams accepts.
+// Amounts in yuan; times of day "HH:MM" in local time, with their minutes; dates as date keys. A record held
+// by the application is always one that validateParams accepts.
 struct SalaryParams {
     SalaryType salaryType = SalaryType::monthly;
     double monthlySalary = 0;

@@ -36,7 +36,8 @@ void overlay(Json& json, const char* name, const Json& value, const Json& readBa
     }
 }
 
-void overlayOptional(Json& json, const char* name, const std::optional<Json>& value, const std::optional<Json>& readBack) {
+void overlayOptional(Json& json, const char* name, const std::optional<Json>& value,
+                     const std::optional<Json>& readBack) {
     if (!value) {
         if (readBack) {
             json.erase(name);
@@ -193,7 +194,8 @@ double effectiveMinutes(const WorkLogEntry& entry) {
 }
 
 DayAmount dayAmount(const SalaryParams& params, std::string_view dateKey, const WorkLogEntry* entry) {
-    if (entry == nullptr || (params.restDates && params.restDates->contains(dateKey)) || !hasJoined(params, dateKey)) {
+    if (entry == nullptr || (params.restDates && params.restDates->contains(dateKey)) ||
+        !hasJoined(params, dateKey)) {
         return {0, false};
     }
     const double minutes = effectiveMinutes(*entry);

@@ -81,13 +81,9 @@ constexpr std::string_view idle = "你的青春，每一秒都很值钱～";
 std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
     return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
 }
-std::int64_t floorMod(std::int64_t a, std::int64_t b) {
-    return a - floorDiv(a, b) * b;
-}
+std::int64_t floorMod(std::int64_t a, std::int64_t b) { return a - floorDiv(a, b) * b; }
 
-WorkerMessage toMessage(const Line& line) {
-    return {std::string(line.text), std::string(line.sub)};
-}
+WorkerMessage toMessage(const Line& line) { return {std::string(line.text), std::string(line.sub)}; }
 
 template <std::size_t N> WorkerMessage pick(const std::array<Line, N>& lines, std::int64_t index) {
     return toMessage(lines[static_cast<std::size_t>(floorMod(index, static_cast<std::int64_t>(N)))]);
@@ -95,23 +91,19 @@ template <std::size_t N> WorkerMessage pick(const std::array<Line, N>& lines, st
 
 std::string_view reminderFor(JobType jobType) {
     switch (jobType) {
-    case JobType::construction:
-        return siteReminder;
+    case JobType::construction: return siteReminder;
     case JobType::catering:
     case JobType::delivery:
-    case JobType::transport:
-        return onFeetReminder;
+    case JobType::transport: return onFeetReminder;
     case JobType::office:
-    case JobType::sales:
-        return deskReminder;
+    case JobType::sales: return deskReminder;
     }
     return deskReminder;
 }
 
 WorkerMessage whileWorking(const SalaryParams& params, const LocalDateTime& now,
                            std::string_view statusName) {
-    const std::int64_t sinceStart =
-        now.hours * 60 + now.minutes - params.workStart.minutes();
+    const std::int64_t sinceStart = now.hours * 60 + now.minutes - params.workStart.minutes();
     const std::string_view reminder = reminderFor(params.jobType);
     if (sinceStart > 0 && floorMod(sinceStart, 50) < 5) {
         return {std::string(drinkWater), std::string(reminder)};
@@ -142,23 +134,19 @@ WorkerMessage workerMessage(const SalaryParams& params, std::int64_t instantMs, 
         return pick(slackingLines, day);
     }
     switch (state) {
-    case DayState::after:
-        return pick(afterWorkLines, day);
+    case DayState::after: return pick(afterWorkLines, day);
     case DayState::leave:
         return {std::string(params.restDates && params.restDates->contains(now.date()) ? restDateLeave
                                                                                        : askedLeave),
                 std::string(leaveSub)};
-    case DayState::holiday:
-        return pick(restDayLines, day);
+    case DayState::holiday: return pick(restDayLines, day);
     case DayState::before:
         if (dayKind(params, now.date()) != DayKind::workday) {
             return pick(restDayLines, day);
         }
         return toMessage(hour < 9 ? earlyMorning : aboutToStart);
-    case DayState::lunch:
-        return pick(lunchLines, day);
-    case DayState::working:
-        return whileWorking(params, now, statusName);
+    case DayState::lunch: return pick(lunchLines, day);
+    case DayState::working: return whileWorking(params, now, statusName);
     }
     return {std::string(idle), {}};
 }

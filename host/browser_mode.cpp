@@ -32,14 +32,13 @@ int runBrowserMode(const CommandLine& line) {
     services.addAnswerMethod(dispatcher);
     SystemClock systemClock;
     std::optional<PinnedClock> testClock;
-    if (line.testClock)
-        testClock.emplace(systemClock.nowMs());
+    if (line.testClock) testClock.emplace(systemClock.nowMs());
     const Clock& clock = testClock ? static_cast<const Clock&>(*testClock) : systemClock;
     std::unique_ptr<BridgeSession> session;
     try {
-        session = std::make_unique<BridgeSession>(dispatcher,
-                                                  BridgeOptions{clock, services, server, testClock ? &*testClock : nullptr,
-                                                                context.get_executor(), std::string(buildInfo::serviceOrigin)});
+        session = std::make_unique<BridgeSession>(
+            dispatcher, BridgeOptions{clock, services, server, testClock ? &*testClock : nullptr,
+                                      context.get_executor(), std::string(buildInfo::serviceOrigin)});
     } catch (const std::exception& error) {
         std::cerr << "wagetick: " << error.what() << "\n";
         return 1;
@@ -55,12 +54,10 @@ int runBrowserMode(const CommandLine& line) {
     // A stop signal ends every connection first, so no call is cut off half-way through the core.
     boost::asio::signal_set stopSignals(context, SIGINT, SIGTERM);
     stopSignals.async_wait([&context, &server](const boost::system::error_code& error, int) {
-        if (error)
-            return;
+        if (error) return;
         boost::asio::co_spawn(context, server.stop(), [&context](std::exception_ptr failure) {
             context.stop();
-            if (failure)
-                std::rethrow_exception(failure);
+            if (failure) std::rethrow_exception(failure);
         });
     });
     context.run();

@@ -17,8 +17,7 @@ void BrowserNativeServices::addAnswerMethod(Dispatcher& dispatcher) {
             return failure(ErrorCode::invalidArgument, "id must be a number");
         }
         auto it = m_pending.find(params["id"].get<std::int64_t>());
-        if (it == m_pending.end())
-            return failure(ErrorCode::notFound, "no such confirmation");
+        if (it == m_pending.end()) return failure(ErrorCode::notFound, "no such confirmation");
         it->second.ok = params.value("ok", Json(false)) == Json(true);
         it->second.signal->cancel();
         return Json(nullptr);
@@ -31,8 +30,7 @@ void BrowserNativeServices::message(std::string text) {
 
 asio::awaitable<bool> BrowserNativeServices::confirm(std::string text) {
     // Nobody can answer without an open page: a confirmation nobody saw is a Cancel.
-    if (!m_server.hasListeners())
-        co_return false;
+    if (!m_server.hasListeners()) co_return false;
     const std::int64_t id = m_nextId++;
     auto signal = std::make_shared<asio::steady_timer>(m_context, asio::steady_timer::time_point::max());
     m_pending.emplace(id, Pending{signal, false});

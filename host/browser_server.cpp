@@ -33,18 +33,15 @@ constexpr auto heartbeatInterval = std::chrono::seconds(15);
 constexpr std::string_view secretHeader = "X-Wagetick-Secret";
 
 bool sameSecret(std::string_view given, std::string_view secret) {
-    if (given.size() != secret.size() || secret.empty())
-        return false;
+    if (given.size() != secret.size() || secret.empty()) return false;
     unsigned char diff = 0;
-    for (std::size_t i = 0; i < secret.size(); ++i)
-        diff |= static_cast<unsigned char>(given[i] ^ secret[i]);
+    for (std::size_t i = 0; i < secret.size(); ++i) diff |= static_cast<unsigned char>(given[i] ^ secret[i]);
     return diff == 0;
 }
 
 std::string queryValue(std::string_view target, std::string_view name) {
     auto q = target.find('?');
-    if (q == std::string_view::npos)
-        return {};
+    if (q == std::string_view::npos) return {};
     std::string_view query = target.substr(q + 1);
     while (!query.empty()) {
         auto amp = query.find('&');
@@ -52,8 +49,7 @@ std::string queryValue(std::string_view target, std::string_view name) {
         auto eq = pair.find('=');
         if (pair.substr(0, eq) == name)
             return std::string(eq == std::string_view::npos ? "" : pair.substr(eq + 1));
-        if (amp == std::string_view::npos)
-            break;
+        if (amp == std::string_view::npos) break;
         query.remove_prefix(amp + 1);
     }
     return {};
@@ -94,8 +90,7 @@ struct BrowserServer::Impl : std::enable_shared_from_this<Impl> {
         while (!stopped) {
             auto [error, socket] = co_await acceptor.async_accept(asio::as_tuple(asio::use_awaitable));
             if (error) {
-                if (error == asio::error::operation_aborted)
-                    co_return;
+                if (error == asio::error::operation_aborted) co_return;
                 continue;
             }
             tasks.spawn(serve(std::move(socket)));
@@ -113,8 +108,7 @@ struct BrowserServer::Impl : std::enable_shared_from_this<Impl> {
 
     http::response<http::string_body> staticFile(const http::request<http::string_body>& request) {
         auto path = storedFilePathOf(request.target());
-        if (!path)
-            return plain(http::status::bad_request, path.error().message, request.version());
+        if (!path) return plain(http::status::bad_request, path.error().message, request.version());
         auto bytes = readStoredFile(*path);
         if (!bytes) {
             return plain(bytes.error().code == ErrorCode::notFound ? http::status::not_found
@@ -172,8 +166,7 @@ struct BrowserServer::Impl : std::enable_shared_from_this<Impl> {
                     response = http::response<http::string_body>{
                         answer.empty() ? http::status::no_content : http::status::ok, version};
                     response.set(http::field::cache_control, "no-store");
-                    if (!answer.empty())
-                        response.set(http::field::content_type, "application/json");
+                    if (!answer.empty()) response.set(http::field::content_type, "application/json");
                     response.body() = std::move(answer);
                     response.prepare_payload();
                 }
@@ -190,14 +183,12 @@ struct BrowserServer::Impl : std::enable_shared_from_this<Impl> {
                 response = plain(http::status::method_not_allowed, "use GET", version);
             } else {
                 response = staticFile(request);
-                if (request.method() == http::verb::head)
-                    response.body().clear();
+                if (request.method() == http::verb::head) response.body().clear();
             }
             response.keep_alive(request.keep_alive());
             auto [writeError, __] =
                 co_await http::async_write(socket, response, asio::as_tuple(asio::use_awaitable));
-            if (writeError || !response.keep_alive())
-                co_return;
+            if (writeError || !response.keep_alive()) co_return;
         }
     }
 
@@ -214,28 +205,23 @@ struct BrowserServer::Impl : std::enable_shared_from_this<Impl> {
                            "Connection: keep-alive\r\nX-Content-Type-Options: nosniff\r\n\r\n: connected\n\n";
         auto [headError, _] =
             co_await asio::async_write(socket, asio::buffer(head), asio::as_tuple(asio::use_awaitable));
-        if (headError)
-            co_return;
+        if (headError) co_return;
         while (!stopped) {
             std::string out;
             if (client->queue.empty()) {
                 client->wake.expires_after(heartbeatInterval);
                 auto [waitError] = co_await client->wake.async_wait(asio::as_tuple(asio::use_awaitable));
-                if (stopped)
-                    co_return;
-                if (!waitError && client->queue.empty())
-                    out = ": keep-alive\n\n";
+                if (stopped) co_return;
+                if (!waitError && client->queue.empty()) out = ": keep-alive\n\n";
             }
             while (!client->queue.empty()) {
                 out += "data: " + client->queue.front() + "\n\n";
                 client->queue.pop_front();
             }
-            if (out.empty())
-                continue;
+            if (out.empty()) continue;
             auto [writeError, __] =
                 co_await asio::async_write(socket, asio::buffer(out), asio::as_tuple(asio::use_awaitable));
-            if (writeError)
-                co_return;
+            if (writeError) co_return;
         }
     }
 };
@@ -254,12 +240,9 @@ Result<std::uint16_t> BrowserServer::start() {
     boost::system::error_code error;
     tcp::endpoint endpoint(asio::ip::make_address_v4("127.0.0.1"), m_impl->options.port);
     m_impl->acceptor.open(endpoint.protocol(), error);
-    if (!error)
-        m_impl->acceptor.set_option(tcp::acceptor::reuse_address(true), error);
-    if (!error)
-        m_impl->acceptor.bind(endpoint, error);
-    if (!error)
-        m_impl->acceptor.listen(asio::socket_base::max_listen_connections, error);
+    if (!error) m_impl->acceptor.set_option(tcp::acceptor::reuse_address(true), error);
+    if (!error) m_impl->acceptor.bind(endpoint, error);
+    if (!error) m_impl->acceptor.listen(asio::socket_base::max_listen_connections, error);
     if (error) {
         return failure(ErrorCode::unavailable,
                        "cannot listen on 127.0.0.1:" + std::to_string(m_impl->options.port) + ": " +
@@ -279,17 +262,13 @@ asio::awaitable<void> BrowserServer::stop() {
     co_await impl->tasks.join();
 }
 
-std::size_t BrowserServer::runningTasks() const {
-    return m_impl->tasks.size();
-}
+std::size_t BrowserServer::runningTasks() const { return m_impl->tasks.size(); }
 
 std::string BrowserServer::pageUrl() const {
     return "http://127.0.0.1:" + std::to_string(m_impl->port) + "/?s=" + m_impl->options.secret;
 }
 
-bool BrowserServer::hasListeners() const {
-    return !m_impl->clients.empty();
-}
+bool BrowserServer::hasListeners() const { return !m_impl->clients.empty(); }
 
 void BrowserServer::push(std::string_view event, const Json& payload) {
     std::string text = rpcPushText(event, payload);
@@ -304,8 +283,7 @@ std::string makeSecret() {
     std::size_t filled = 0;
     while (filled < sizeof bytes) {
         ssize_t got = getrandom(bytes + filled, sizeof bytes - filled, 0);
-        if (got < 0)
-            throw std::runtime_error("no random source for the secret");
+        if (got < 0) throw std::runtime_error("no random source for the secret");
         filled += static_cast<std::size_t>(got);
     }
     static constexpr char hexDigits[] = "0123456789abcdef";

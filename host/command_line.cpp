@@ -33,8 +33,7 @@ Result<CommandLine> parseCommandLine(std::span<const char* const> args) {
         } else if (arg == "--port" || arg.starts_with("--port=")) {
             std::string_view value;
             if (arg == "--port") {
-                if (i + 1 == args.size())
-                    return invalid("--port needs a number");
+                if (i + 1 == args.size()) return invalid("--port needs a number");
                 value = args[++i];
             } else {
                 value = arg.substr(7);

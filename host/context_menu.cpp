@@ -19,12 +19,9 @@ bool keepsContextMenuAction(WebKitContextMenuAction action, bool developerExtras
     case WEBKIT_CONTEXT_MENU_ACTION_NO_GUESSES_FOUND:
     case WEBKIT_CONTEXT_MENU_ACTION_IGNORE_SPELLING:
     case WEBKIT_CONTEXT_MENU_ACTION_LEARN_SPELLING:
-    case WEBKIT_CONTEXT_MENU_ACTION_IGNORE_GRAMMAR:
-        return true;
-    case WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT:
-        return developerExtras;
-    default:
-        return false;
+    case WEBKIT_CONTEXT_MENU_ACTION_IGNORE_GRAMMAR: return true;
+    case WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT: return developerExtras;
+    default: return false;
     }
 }
 
@@ -45,10 +42,8 @@ bool trimContextMenu(WebKitContextMenu* menu, bool developerExtras) {
         lastKept = item;
         lastKeptIsSeparator = separator;
     }
-    if (lastKept && lastKeptIsSeparator)
-        dropped.push_back(lastKept);
-    for (auto* item : dropped)
-        webkit_context_menu_remove(menu, item);
+    if (lastKept && lastKeptIsSeparator) dropped.push_back(lastKept);
+    for (auto* item : dropped) webkit_context_menu_remove(menu, item);
     return webkit_context_menu_get_n_items(menu) > 0;
 }
 

@@ -69,8 +69,9 @@ void activate(GtkApplication* app, gpointer data) {
     try {
         desktop->core.runAndWait([desktop] {
             desktop->session = std::make_unique<BridgeSession>(
-                desktop->dispatcher, BridgeOptions{desktop->clock, desktop->services, desktop->window->pushSink(), nullptr,
-                                                 desktop->core.context().get_executor(), std::string(buildInfo::serviceOrigin)});
+                desktop->dispatcher,
+                BridgeOptions{desktop->clock, desktop->services, desktop->window->pushSink(), nullptr,
+                              desktop->core.context().get_executor(), std::string(buildInfo::serviceOrigin)});
         });
     } catch (const std::exception& error) {
         desktop->failure = error.what();
@@ -118,15 +119,15 @@ int runDesktop() {
     SignalConnection activation(desktop->app.get(), g_signal_connect(desktop->app.get(), "activate",
                                                                      G_CALLBACK(activate), desktop.get()));
     GNetworkMonitor* network = g_network_monitor_get_default();
-    SignalConnection networkWatch(network, g_signal_connect(network, "network-changed", G_CALLBACK(onNetworkChanged), desktop.get()));
+    SignalConnection networkWatch(
+        network, g_signal_connect(network, "network-changed", G_CALLBACK(onNetworkChanged), desktop.get()));
     for (int signal : {SIGINT, SIGTERM}) {
         desktop->signalSources.push_back(g_unix_signal_add(signal, quitOnSignal, desktop->app.get()));
     }
 
     const int status = g_application_run(G_APPLICATION(desktop->app.get()), 0, nullptr);
 
-    for (guint source : desktop->signalSources)
-        g_source_remove(source);
+    for (guint source : desktop->signalSources) g_source_remove(source);
     activation.disconnect();
     desktop->quitAction.disconnect();
     networkWatch.disconnect();

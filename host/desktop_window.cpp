@@ -96,9 +96,7 @@ DesktopWindow::DesktopWindow(GtkApplication* app, const HostConfig& config, boos
     m_visibility = std::make_unique<WindowVisibility>(m_window.get(), m_view.get());
 }
 
-void DesktopWindow::load() {
-    webkit_web_view_load_uri(m_view.get(), entryUri);
-}
+void DesktopWindow::load() { webkit_web_view_load_uri(m_view.get(), entryUri); }
 
 DesktopWindow::~DesktopWindow() {
     m_visibility.reset();
@@ -108,8 +106,7 @@ DesktopWindow::~DesktopWindow() {
     gtk_style_context_remove_provider_for_display(gtk_widget_get_display(GTK_WIDGET(m_window.get())),
                                                   GTK_STYLE_PROVIDER(m_css.get()));
     // A window the user closed is already destroyed and has left the application.
-    if (m_window && gtk_window_get_application(m_window.get()))
-        gtk_window_destroy(m_window.get());
+    if (m_window && gtk_window_get_application(m_window.get())) gtk_window_destroy(m_window.get());
 }
 
 } // namespace wt

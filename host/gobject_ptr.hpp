@@ -10,17 +10,14 @@ namespace wt {
 
 struct GObjectUnref {
     void operator()(gpointer object) const {
-        if (object)
-            g_object_unref(object);
+        if (object) g_object_unref(object);
     }
 };
 
 template <typename T> using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
 
 // Takes over a reference the caller already owns (a "transfer full" return value).
-template <typename T> GObjectPtr<T> adoptRef(T* object) {
-    return GObjectPtr<T>(object);
-}
+template <typename T> GObjectPtr<T> adoptRef(T* object) { return GObjectPtr<T>(object); }
 
 // Adds a reference of our own to an object someone else owns.
 template <typename T> GObjectPtr<T> retainRef(T* object) {

@@ -47,8 +47,7 @@ void showMessageBox(GtkWindow* parent, const std::string& text, GtkButtonsType b
             auto* finish = static_cast<std::function<void(bool)>*>(data);
             auto run = std::exchange(*finish, nullptr);
             gtk_window_destroy(GTK_WINDOW(self));
-            if (run)
-                run(response == GTK_RESPONSE_OK);
+            if (run) run(response == GTK_RESPONSE_OK);
         }),
         callback, [](gpointer data, GClosure*) { delete static_cast<std::function<void(bool)>*>(data); },
         GConnectFlags(0));
@@ -58,20 +57,15 @@ void showMessageBox(GtkWindow* parent, const std::string& text, GtkButtonsType b
 // The program's code for a failed write, from GIO's: the one place the save dialog's failures are
 // sorted.
 ErrorCode errorCodeOfWrite(const GError* error) {
-    if (!error || error->domain != G_IO_ERROR)
-        return ErrorCode::unavailable;
+    if (!error || error->domain != G_IO_ERROR) return ErrorCode::unavailable;
     switch (error->code) {
     case G_IO_ERROR_PERMISSION_DENIED:
-    case G_IO_ERROR_READ_ONLY:
-        return ErrorCode::permissionDenied;
-    case G_IO_ERROR_NO_SPACE:
-        return ErrorCode::resourceExhausted;
+    case G_IO_ERROR_READ_ONLY: return ErrorCode::permissionDenied;
+    case G_IO_ERROR_NO_SPACE: return ErrorCode::resourceExhausted;
     case G_IO_ERROR_INVALID_FILENAME:
     case G_IO_ERROR_FILENAME_TOO_LONG:
-    case G_IO_ERROR_IS_DIRECTORY:
-        return ErrorCode::invalidArgument;
-    default:
-        return ErrorCode::unavailable;
+    case G_IO_ERROR_IS_DIRECTORY: return ErrorCode::invalidArgument;
+    default: return ErrorCode::unavailable;
     }
 }
 

@@ -15,16 +15,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     switch (line->mode) {
-    case wt::CommandLine::Mode::help:
-        std::cout << wt::usageText();
-        return 0;
+    case wt::CommandLine::Mode::help: std::cout << wt::usageText(); return 0;
     case wt::CommandLine::Mode::version:
         std::cout << wt::identity::packageName << " " << wt::buildInfo::version << "\n";
         return 0;
-    case wt::CommandLine::Mode::serve:
-        return wt::runBrowserMode(*line);
-    case wt::CommandLine::Mode::desktop:
-        break;
+    case wt::CommandLine::Mode::serve: return wt::runBrowserMode(*line);
+    case wt::CommandLine::Mode::desktop: break;
     }
     return wt::runDesktop();
 }

@@ -29,15 +29,13 @@ struct PendingReply {
     GObjectPtr<JSCContext> context;
 
     void answer(const std::string& text) {
-        if (!reply)
-            return;
+        if (!reply) return;
         auto value = adoptRef(jsc_value_new_string(context.get(), text.c_str()));
         webkit_script_message_reply_return_value(reply, value.get());
         webkit_script_message_reply_unref(std::exchange(reply, nullptr));
     }
     ~PendingReply() {
-        if (reply)
-            webkit_script_message_reply_unref(reply);
+        if (reply) webkit_script_message_reply_unref(reply);
     }
 };
 
@@ -82,8 +80,7 @@ gboolean ScriptChannel::onMessage(WebKitUserContentManager*, JSCValue* value, We
                            answer =
                                rpcAnswerText(nullptr, wt::failure(ErrorCode::internal, "internal error"));
                        postToMain([pending = std::move(pending), alive, answer = std::move(answer)] {
-                           if (*alive)
-                               pending->answer(answer.empty() ? std::string("null") : answer);
+                           if (*alive) pending->answer(answer.empty() ? std::string("null") : answer);
                        });
                    });
     return TRUE;
@@ -93,11 +90,9 @@ void ScriptChannel::push(std::string_view event, const Json& payload) {
     // The dark flag also switches the native side (title bar, message boxes, save dialog) and the
     // background the view draws where the page has not painted.
     std::optional<bool> dark;
-    if (event == "isDark" && payload.is_boolean())
-        dark = payload.get<bool>();
+    if (event == "isDark" && payload.is_boolean()) dark = payload.get<bool>();
     postToMain([view = m_view.get(), alive = m_alive, dark, text = rpcPushText(event, payload)] {
-        if (!*alive)
-            return;
+        if (!*alive) return;
         if (dark) {
             g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme",
                          *dark ? TRUE : FALSE, nullptr);

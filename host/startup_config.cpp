@@ -38,10 +38,8 @@ void* runJob(void* arg) {
 
 HostConfig buildHostConfig(std::string_view serviceOrigin) {
     auto script = readStoredFile("/assets/startup.js");
-    if (!script)
-        throw std::runtime_error("the built interface has no start-up script");
-    if (!findStoredFile("/index.html"))
-        throw std::runtime_error("the built interface has no index.html");
+    if (!script) throw std::runtime_error("the built interface has no start-up script");
+    if (!findStoredFile("/index.html")) throw std::runtime_error("the built interface has no index.html");
     return HostConfig{contentSecurityPolicy(serviceOrigin), std::move(script.value())};
 }
 

@@ -17,8 +17,7 @@ const StoredFile* findStoredFile(std::string_view path) {
 
 Result<std::string> readStoredFile(std::string_view path) {
     const StoredFile* file = findStoredFile(path);
-    if (!file)
-        return failure(ErrorCode::notFound, "not found");
+    if (!file) return failure(ErrorCode::notFound, "not found");
     std::string bytes(file->size, '\0');
     std::size_t size = bytes.size();
     auto status = BrotliDecoderDecompress(file->compressed.size(), file->compressed.data(), &size,
@@ -43,8 +42,7 @@ std::string_view contentTypeFor(std::string_view path) {
         {".txt", "text/plain; charset=utf-8"},
     }};
     for (auto [extension, type] : types) {
-        if (path.ends_with(extension))
-            return type;
+        if (path.ends_with(extension)) return type;
     }
     return "application/octet-stream";
 }

@@ -42,9 +42,7 @@ struct TaskGroup::State {
 TaskGroup::TaskGroup(asio::any_io_executor executor)
     : m_state(std::make_shared<State>(std::move(executor))) {}
 
-TaskGroup::~TaskGroup() {
-    cancel();
-}
+TaskGroup::~TaskGroup() { cancel(); }
 
 void TaskGroup::spawn(asio::awaitable<void> task) {
     auto& signal = m_state->signals.emplace_back();
@@ -56,17 +54,14 @@ void TaskGroup::spawn(asio::awaitable<void> task) {
             // the signal is dropped afterwards.
             asio::post(state->executor, [state, entry] {
                 state->signals.erase(entry);
-                if (state->signals.empty())
-                    state->idle.cancel();
+                if (state->signals.empty()) state->idle.cancel();
             });
-            if (failure && !isCancellation(failure))
-                std::rethrow_exception(failure);
+            if (failure && !isCancellation(failure)) std::rethrow_exception(failure);
         }));
 }
 
 void TaskGroup::cancel() {
-    for (auto& signal : m_state->signals)
-        signal.emit(asio::cancellation_type::terminal);
+    for (auto& signal : m_state->signals) signal.emit(asio::cancellation_type::terminal);
 }
 
 asio::awaitable<void> TaskGroup::join() {
@@ -77,8 +72,6 @@ asio::awaitable<void> TaskGroup::join() {
     }
 }
 
-std::size_t TaskGroup::size() const {
-    return m_state->signals.size();
-}
+std::size_t TaskGroup::size() const { return m_state->signals.size(); }
 
 } // namespace wt

@@ -19,16 +19,19 @@ void WindowVisibility::update() {
     GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(m_window));
     if (surface && GDK_IS_TOPLEVEL(surface) && !m_watchingState) {
         m_watchingState = true;
-        m_state = SignalConnection(surface, g_signal_connect(surface, "notify::state", G_CALLBACK(onChange), this));
+        m_state =
+            SignalConnection(surface, g_signal_connect(surface, "notify::state", G_CALLBACK(onChange), this));
     }
-    const bool minimised =
-        surface && GDK_IS_TOPLEVEL(surface) && (gdk_toplevel_get_state(GDK_TOPLEVEL(surface)) & GDK_TOPLEVEL_STATE_MINIMIZED);
+    const bool minimised = surface && GDK_IS_TOPLEVEL(surface) &&
+                           (gdk_toplevel_get_state(GDK_TOPLEVEL(surface)) & GDK_TOPLEVEL_STATE_MINIMIZED);
     const bool visible = gtk_widget_get_mapped(GTK_WIDGET(m_window)) && !minimised;
     if (visible == m_visible) return;
     m_visible = visible;
-    const char* script = visible
-        ? "window.dispatchEvent(new CustomEvent('wagetick:window-visibility', {detail: {visible: true}}))"
-        : "window.dispatchEvent(new CustomEvent('wagetick:window-visibility', {detail: {visible: false}}))";
+    const char* script =
+        visible
+            ? "window.dispatchEvent(new CustomEvent('wagetick:window-visibility', {detail: {visible: true}}))"
+            : "window.dispatchEvent(new CustomEvent('wagetick:window-visibility', {detail: {visible: "
+              "false}}))";
     webkit_web_view_evaluate_javascript(m_view, script, -1, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 

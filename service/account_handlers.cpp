@@ -1,8 +1,8 @@
 #include "service/account_handlers.hpp"
 
 #include "service/avatar_image.hpp"
-#include "service/profile_handlers.hpp"
 #include "service/input_rules.hpp"
+#include "service/profile_handlers.hpp"
 #include "service/session_auth.hpp"
 #include "service/sms_codes.hpp"
 #include "service/sync_handlers.hpp"
@@ -37,7 +37,8 @@ Json accountJson(const HandlerContext& context, const Account& account) {
     Json data = Json::object();
     data["id"] = static_cast<double>(account.id);
     data["nickname"] = account.nickname;
-    data["avatar_url"] = account.avatarKey.empty() ? std::string() : avatarUrl(context.publicOrigin, account.avatarKey);
+    data["avatar_url"] =
+        account.avatarKey.empty() ? std::string() : avatarUrl(context.publicOrigin, account.avatarKey);
     data["phone"] = account.phone;
     return data;
 }
@@ -58,8 +59,7 @@ ApiResult<PendingText> prepareCodeText(HandlerContext& context, const ApiRequest
         if (!accountId) return Unexpected{accountId.error()};
         auto account = existingAccount(context, *accountId);
         if (!account) return Unexpected{account.error()};
-        if (account->phone != *phone)
-            return fail(ApiCode::forbidden, "注销验证码只能发送至账号绑定的手机号");
+        if (account->phone != *phone) return fail(ApiCode::forbidden, "注销验证码只能发送至账号绑定的手机号");
     }
     return storeNewCode(context, *phone, purpose, request.clientAddress);
 }

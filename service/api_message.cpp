@@ -42,9 +42,7 @@ ApiReply okReply(const Envelope& envelope) {
     return reply;
 }
 
-ApiReply okReply(Json data) {
-    return okReply(Envelope(std::move(data)));
-}
+ApiReply okReply(Json data) { return okReply(Envelope(std::move(data))); }
 
 ApiReply errorReply(const ApiError& error) {
     Json body = Json::object();

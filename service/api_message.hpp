@@ -16,9 +16,9 @@ enum class Method { get, head, post, put, delete_, other };
 
 struct ApiRequest {
     Method method = Method::get;
-    std::string path;                          // without the query
-    std::map<std::string, std::string> query;  // percent-decoded
-    std::string authorization;                 // the Authorization header, as sent
+    std::string path;                         // without the query
+    std::map<std::string, std::string> query; // percent-decoded
+    std::string authorization;                // the Authorization header, as sent
     std::string body;
     std::string clientAddress;
 };

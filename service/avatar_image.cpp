@@ -3,7 +3,8 @@
 namespace wt::service {
 namespace {
 
-constexpr std::string_view base64Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr std::string_view base64Alphabet =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 int valueOf(char c) {
     auto position = base64Alphabet.find(c);
@@ -23,7 +24,8 @@ std::optional<std::string> decodeBase64(std::string_view text) {
         for (int k = 0; k < 4 - padding; ++k)
             if ((quad[k] = valueOf(text[i + static_cast<std::size_t>(k)])) < 0) return std::nullopt;
         for (int k = 4 - padding; k < 4; ++k) quad[k] = 0;
-        unsigned triple = (unsigned(quad[0]) << 18) | (unsigned(quad[1]) << 12) | (unsigned(quad[2]) << 6) | unsigned(quad[3]);
+        unsigned triple = (unsigned(quad[0]) << 18) | (unsigned(quad[1]) << 12) | (unsigned(quad[2]) << 6) |
+                          unsigned(quad[3]);
         bytes.push_back(static_cast<char>(triple >> 16));
         if (padding < 2) bytes.push_back(static_cast<char>((triple >> 8) & 0xff));
         if (padding < 1) bytes.push_back(static_cast<char>(triple & 0xff));
@@ -35,7 +37,9 @@ std::string encodeBase64(std::string_view bytes) {
     std::string text;
     text.reserve((bytes.size() + 2) / 3 * 4);
     for (std::size_t i = 0; i < bytes.size(); i += 3) {
-        auto byte = [&](std::size_t k) { return i + k < bytes.size() ? static_cast<unsigned char>(bytes[i + k]) : 0u; };
+        auto byte = [&](std::size_t k) {
+            return i + k < bytes.size() ? static_cast<unsigned char>(bytes[i + k]) : 0u;
+        };
         unsigned triple = (byte(0) << 16) | (byte(1) << 8) | byte(2);
         text.push_back(base64Alphabet[(triple >> 18) & 63]);
         text.push_back(base64Alphabet[(triple >> 12) & 63]);
@@ -48,7 +52,8 @@ std::string encodeBase64(std::string_view bytes) {
 std::optional<std::string> sniffImageType(std::string_view bytes) {
     if (bytes.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8)) return "image/png";
     if (bytes.size() >= 4 && bytes.substr(0, 3) == "\xff\xd8\xff") return "image/jpeg";
-    if (bytes.size() >= 16 && bytes.substr(0, 4) == "RIFF" && bytes.substr(8, 4) == "WEBP") return "image/webp";
+    if (bytes.size() >= 16 && bytes.substr(0, 4) == "RIFF" && bytes.substr(8, 4) == "WEBP")
+        return "image/webp";
     return std::nullopt;
 }
 
@@ -61,7 +66,8 @@ ApiResult<AvatarImage> decodeAvatar(std::string_view dataUrl) {
     std::string declared(dataUrl.substr(dataPrefix.size(), marker - dataPrefix.size()));
     if (declared == "image/jpg") declared = "image/jpeg";
     auto payload = dataUrl.substr(marker + base64Marker.size());
-    if (payload.size() > (maxAvatarBytes + 2) / 3 * 4) return fail(ApiCode::imageTooLarge, "头像不能超过 1 MB");
+    if (payload.size() > (maxAvatarBytes + 2) / 3 * 4)
+        return fail(ApiCode::imageTooLarge, "头像不能超过 1 MB");
     auto bytes = decodeBase64(payload);
     if (!bytes) return fail(ApiCode::invalidImage, "头像数据不是有效的 base64");
     if (bytes->size() > maxAvatarBytes) return fail(ApiCode::imageTooLarge, "头像不能超过 1 MB");

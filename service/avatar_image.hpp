@@ -14,7 +14,7 @@ namespace wt::service {
 inline constexpr std::size_t maxAvatarBytes = 1024 * 1024;
 
 struct AvatarImage {
-    std::string contentType;  // image/png, image/jpeg or image/webp
+    std::string contentType; // image/png, image/jpeg or image/webp
     std::string bytes;
 };
 

@@ -23,7 +23,8 @@ std::string toHex(const unsigned char* bytes, std::size_t size) {
 }
 
 void fillRandom(unsigned char* bytes, std::size_t size) {
-    if (RAND_bytes(bytes, static_cast<int>(size)) != 1) throw std::runtime_error("the random generator failed");
+    if (RAND_bytes(bytes, static_cast<int>(size)) != 1)
+        throw std::runtime_error("the random generator failed");
 }
 
 } // namespace
@@ -38,7 +39,7 @@ std::string newToken() { return randomHex(32); }
 
 std::string newSmsCode() {
     // Rejection sampling keeps every code equally likely.
-    constexpr std::uint32_t rejectionLimit = 4294000000u;  // a multiple of 1 000 000 below 2^32
+    constexpr std::uint32_t rejectionLimit = 4294000000u; // a multiple of 1 000 000 below 2^32
     std::uint32_t value = 0;
     do {
         fillRandom(reinterpret_cast<unsigned char*>(&value), sizeof value);

@@ -3,9 +3,9 @@
 #include "base/json.hpp"
 
 #include <boost/asio/as_tuple.hpp>
-#include <boost/asio/this_coro.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
+#include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -25,11 +25,13 @@ constexpr auto asTuple = asio::as_tuple(asio::use_awaitable);
 template <typename Stream>
 asio::awaitable<Result<int>> exchange(Stream& stream, http::request<http::string_body>& request) {
     auto [writeError, written] = co_await http::async_write(stream, request, asTuple);
-    if (writeError) co_return wt::failure(ErrorCode::unavailable, "SMS gateway write failed: " + writeError.message());
+    if (writeError)
+        co_return wt::failure(ErrorCode::unavailable, "SMS gateway write failed: " + writeError.message());
     beast::flat_buffer buffer;
     http::response<http::string_body> response;
     auto [readError, read] = co_await http::async_read(stream, buffer, response, asTuple);
-    if (readError) co_return wt::failure(ErrorCode::unavailable, "SMS gateway read failed: " + readError.message());
+    if (readError)
+        co_return wt::failure(ErrorCode::unavailable, "SMS gateway read failed: " + readError.message());
     co_return static_cast<int>(response.result_int());
 }
 
@@ -73,7 +75,8 @@ std::optional<GatewayAddress> parseGatewayUrl(const std::string& url) {
     return address;
 }
 
-GatewaySmsSender::GatewaySmsSender(GatewayAddress address, std::string bearerToken, std::chrono::milliseconds timeout)
+GatewaySmsSender::GatewaySmsSender(GatewayAddress address, std::string bearerToken,
+                                   std::chrono::milliseconds timeout)
     : m_address(std::move(address)), m_bearerToken(std::move(bearerToken)), m_timeout(timeout) {}
 
 asio::awaitable<Result<Ok>> GatewaySmsSender::send(const SmsMessage& message) {
@@ -83,8 +86,8 @@ asio::awaitable<Result<Ok>> GatewaySmsSender::send(const SmsMessage& message) {
     body["purpose"] = message.purpose;
 
     http::request<http::string_body> request{http::verb::post, m_address.target, 11};
-    request.set(http::field::host, m_address.host.find(':') == std::string::npos ? m_address.host
-                                                                                  : "[" + m_address.host + "]");
+    request.set(http::field::host,
+                m_address.host.find(':') == std::string::npos ? m_address.host : "[" + m_address.host + "]");
     request.set(http::field::content_type, "application/json");
     request.set(http::field::user_agent, "wagetick-service");
     if (!m_bearerToken.empty()) request.set(http::field::authorization, "Bearer " + m_bearerToken);
@@ -103,7 +106,8 @@ asio::awaitable<Result<Ok>> GatewaySmsSender::send(const SmsMessage& message) {
         stream.expires_after(m_timeout);
         auto [connectError, connected] = co_await stream.async_connect(endpoints, asTuple);
         if (connectError)
-            co_return wt::failure(ErrorCode::unavailable, "SMS gateway unreachable: " + connectError.message());
+            co_return wt::failure(ErrorCode::unavailable,
+                                  "SMS gateway unreachable: " + connectError.message());
         status = co_await exchange(stream, request);
     } else {
         asio::ssl::context tls(asio::ssl::context::tls_client);
@@ -114,12 +118,15 @@ asio::awaitable<Result<Ok>> GatewaySmsSender::send(const SmsMessage& message) {
         if (!SSL_set_tlsext_host_name(stream.native_handle(), m_address.host.c_str()))
             co_return wt::failure(ErrorCode::internal, "cannot set the TLS server name");
         beast::get_lowest_layer(stream).expires_after(m_timeout);
-        auto [connectError, connected] = co_await beast::get_lowest_layer(stream).async_connect(endpoints, asTuple);
+        auto [connectError, connected] =
+            co_await beast::get_lowest_layer(stream).async_connect(endpoints, asTuple);
         if (connectError)
-            co_return wt::failure(ErrorCode::unavailable, "SMS gateway unreachable: " + connectError.message());
+            co_return wt::failure(ErrorCode::unavailable,
+                                  "SMS gateway unreachable: " + connectError.message());
         auto [handshakeError] = co_await stream.async_handshake(asio::ssl::stream_base::client, asTuple);
         if (handshakeError)
-            co_return wt::failure(ErrorCode::unavailable, "SMS gateway TLS failed: " + handshakeError.message());
+            co_return wt::failure(ErrorCode::unavailable,
+                                  "SMS gateway TLS failed: " + handshakeError.message());
         status = co_await exchange(stream, request);
     }
     if (!status) co_return Unexpected{std::move(status).error()};

@@ -16,9 +16,9 @@ struct HandlerContext {
     Repository& repository;
     SmsSender& sms;
     AvatarCache& avatars;
-    std::string publicOrigin;  // scheme://host[:port] the avatar addresses point at
+    std::string publicOrigin; // scheme://host[:port] the avatar addresses point at
     SmsLimits smsLimits;
-    std::function<std::int64_t()> now;  // wall time in milliseconds
+    std::function<std::int64_t()> now; // wall time in milliseconds
 };
 
 } // namespace wt::service

@@ -24,12 +24,15 @@ std::string trimmedLower(std::string_view text) {
 
 } // namespace
 
-std::optional<ApiError> refusalOfUnreadableRequest(const boost::beast::error_code& error, std::string_view received) {
+std::optional<ApiError> refusalOfUnreadableRequest(const boost::beast::error_code& error,
+                                                   std::string_view received) {
     if (error.category() != http::make_error_code(http::error::end_of_stream).category()) return std::nullopt;
-    if (error == http::error::end_of_stream || error == http::error::partial_message || error == http::error::short_read)
+    if (error == http::error::end_of_stream || error == http::error::partial_message ||
+        error == http::error::short_read)
         return std::nullopt;
     if (error == http::error::header_limit) {
-        if (received.find('\n') == std::string_view::npos) return ApiError{ApiCode::uriTooLong, "请求地址过长"};
+        if (received.find('\n') == std::string_view::npos)
+            return ApiError{ApiCode::uriTooLong, "请求地址过长"};
         return ApiError{ApiCode::headersTooLarge, "请求头过大"};
     }
     if (error == http::error::buffer_overflow) return ApiError{ApiCode::payloadTooLarge, "请求内容过大"};

@@ -23,7 +23,8 @@ inline constexpr std::size_t maxTargetBytes = 8 * 1024;
 // answer). An over-long head answers 431, or 414 when the request line alone is what ran over; more
 // input than the connection may hold answers 413; every other malformation (a bad Content-Length, a
 // bare CR or LF, NUL in a header, both Content-Length and chunked, a bad chunk) answers 400.
-std::optional<ApiError> refusalOfUnreadableRequest(const boost::beast::error_code& error, std::string_view received);
+std::optional<ApiError> refusalOfUnreadableRequest(const boost::beast::error_code& error,
+                                                   std::string_view received);
 
 // The refusal for a head that parsed: Transfer-Encoding together with Content-Length, or without
 // chunked as its last coding, answers 400; a coding other than chunked answers 501; a target over

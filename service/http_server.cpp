@@ -2,7 +2,6 @@
 
 #include "service/http_framing.hpp"
 
-
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
@@ -51,7 +50,8 @@ int hexValue(char c) {
 std::string percentDecoded(std::string_view text) {
     std::string result;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
+        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
+            hexValue(text[i + 2]) >= 0) {
             result.push_back(static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2])));
             i += 2;
         } else {
@@ -112,7 +112,8 @@ struct HttpServer::State : std::enable_shared_from_this<HttpServer::State> {
     bool evictIdle() {
         std::shared_ptr<Connection> oldest;
         for (const auto& connection : connections)
-            if (connection->idle && !connection->evicted && (!oldest || connection->idleSince < oldest->idleSince))
+            if (connection->idle && !connection->evicted &&
+                (!oldest || connection->idleSince < oldest->idleSince))
                 oldest = connection;
         if (!oldest) return false;
         oldest->evicted = true;
@@ -140,7 +141,8 @@ struct HttpServer::State : std::enable_shared_from_this<HttpServer::State> {
             std::string_view forwarded = message["X-Forwarded-For"];
             if (!forwarded.empty()) {
                 auto comma = forwarded.rfind(',');
-                auto last = trimmed(comma == std::string_view::npos ? forwarded : forwarded.substr(comma + 1));
+                auto last =
+                    trimmed(comma == std::string_view::npos ? forwarded : forwarded.substr(comma + 1));
                 if (!last.empty()) request.clientAddress = last;
             }
         }
@@ -188,7 +190,8 @@ struct HttpServer::State : std::enable_shared_from_this<HttpServer::State> {
             // the path is known; so it starts from the largest limit and the path's own follows.
             parser.body_limit(Router::largestBodyLimit(options.maxBodyBytes));
             stream.expires_after(idleTimeout);
-            auto [headerError, headerBytes] = co_await http::async_read_header(stream, buffer, parser, asTuple);
+            auto [headerError, headerBytes] =
+                co_await http::async_read_header(stream, buffer, parser, asTuple);
             bool declaredTooLarge = headerError == http::error::body_limit;
             std::optional<ApiError> refusal;
             if (headerError && !declaredTooLarge) {
@@ -217,7 +220,8 @@ struct HttpServer::State : std::enable_shared_from_this<HttpServer::State> {
                 }
                 if (!declaredTooLarge && beast::iequals(header[http::field::expect], "100-continue")) {
                     http::response<http::empty_body> proceed{http::status::continue_, 11};
-                    auto [continueError, continueBytes] = co_await http::async_write(stream, proceed, asTuple);
+                    auto [continueError, continueBytes] =
+                        co_await http::async_write(stream, proceed, asTuple);
                     if (continueError) break;
                 }
                 stream.expires_after(transferTimeout);
@@ -308,10 +312,10 @@ Result<Ok> HttpServer::start() {
     if (!failed) s.acceptor.bind(endpoint, failed);
     if (!failed) s.acceptor.listen(asio::socket_base::max_listen_connections, failed);
     if (failed) {
-        const std::string host = s.options.host.find(':') != std::string::npos ? "[" + s.options.host + "]"
-                                                                                 : s.options.host;
-        return failure(ErrorCode::unavailable,
-                       "cannot listen on " + host + ":" + std::to_string(s.options.port) + ": " + failed.message());
+        const std::string host =
+            s.options.host.find(':') != std::string::npos ? "[" + s.options.host + "]" : s.options.host;
+        return failure(ErrorCode::unavailable, "cannot listen on " + host + ":" +
+                                                   std::to_string(s.options.port) + ": " + failed.message());
     }
     asio::co_spawn(s.io, s.acceptLoop(), [](std::exception_ptr failure) {
         if (!failure) return;

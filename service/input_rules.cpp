@@ -25,9 +25,7 @@ int number(std::string_view digits) {
 
 } // namespace
 
-bool isPhoneNumber(std::string_view text) {
-    return text.size() == 11 && text[0] == '1' && allDigits(text);
-}
+bool isPhoneNumber(std::string_view text) { return text.size() == 11 && text[0] == '1' && allDigits(text); }
 
 bool isSmsCode(std::string_view text) { return text.size() == 6 && allDigits(text); }
 
@@ -56,8 +54,8 @@ bool isUtf8(std::string_view text) {
             if ((static_cast<unsigned char>(text[i + k]) & 0xc0) != 0x80) return false;
         // The second byte's range rules out overlong forms, surrogates and code points past U+10FFFF.
         auto second = static_cast<unsigned char>(text[i + 1]);
-        if ((lead == 0xe0 && second < 0xa0) || (lead == 0xed && second > 0x9f) || (lead == 0xf0 && second < 0x90) ||
-            (lead == 0xf4 && second > 0x8f))
+        if ((lead == 0xe0 && second < 0xa0) || (lead == 0xed && second > 0x9f) ||
+            (lead == 0xf0 && second < 0x90) || (lead == 0xf4 && second > 0x8f))
             return false;
         i += length;
     }

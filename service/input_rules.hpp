@@ -22,11 +22,11 @@ bool isDateKey(std::string_view text);
 
 // Sizes no real client reaches, so one account's storage stays bounded. A write beyond one is
 // refused with BAD_REQUEST, which can never succeed as sent.
-inline constexpr std::size_t maxWishNameLength = 1000;  // UTF-16 code units, as the interface counts
+inline constexpr std::size_t maxWishNameLength = 1000; // UTF-16 code units, as the interface counts
 inline constexpr std::size_t maxWishesPerAccount = 1000;
 inline constexpr double maxWorkDayMinutes = 24 * 60;
-inline constexpr std::size_t maxSettingsBytes = 16 * 1024;  // as JSON text
-inline constexpr std::size_t maxBillingBytes = 4 * 1024;    // as JSON text
+inline constexpr std::size_t maxSettingsBytes = 16 * 1024; // as JSON text
+inline constexpr std::size_t maxBillingBytes = 4 * 1024;   // as JSON text
 
 // A date key (isDateKey) from 1970-01-01 to 2099-12-31, the days a work log may hold.
 bool isWorkLogDate(std::string_view text);

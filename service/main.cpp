@@ -27,19 +27,26 @@ namespace asio = boost::asio;
 namespace {
 
 std::int64_t wallClockMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
 wt::Result<std::unique_ptr<Repository>> openRepository(const ServiceConfig& config) {
     if (isPostgresUrl(config.database))
-        return std::unique_ptr<Repository>(TRY(PostgresRepository::open(config.database, config.workers, PgTimeouts{static_cast<int>(config.databaseTimeout.count() / 1000 + 1), config.databaseTimeout})));
+        return std::unique_ptr<Repository>(TRY(
+            PostgresRepository::open(config.database, config.workers,
+                                     PgTimeouts{static_cast<int>(config.databaseTimeout.count() / 1000 + 1),
+                                                config.databaseTimeout})));
     auto path = sqlitePathOf(config.database);
     auto folder = std::filesystem::path(path).parent_path();
     std::error_code error;
     if (!folder.empty()) std::filesystem::create_directories(folder, error);
-    if (error) return wt::failure(wt::ErrorCode::unavailable, "cannot create " + folder.string() + ": " + error.message());
-    return std::unique_ptr<Repository>(TRY(SqliteRepository::open(path, config.workers, config.databaseTimeout)));
+    if (error)
+        return wt::failure(wt::ErrorCode::unavailable,
+                           "cannot create " + folder.string() + ": " + error.message());
+    return std::unique_ptr<Repository>(
+        TRY(SqliteRepository::open(path, config.workers, config.databaseTimeout)));
 }
 
 std::unique_ptr<SmsSender> makeSmsSender(const ServiceConfig& config) {
@@ -77,7 +84,8 @@ int run(const ServiceConfig& config) {
     const auto maxConnections = connectionCap(config, raiseDescriptorLimit());
     auto opened = openRepository(config);
     if (!opened) {
-        std::fprintf(stderr, "wagetick-service: cannot open the database: %s\n", opened.error().message.c_str());
+        std::fprintf(stderr, "wagetick-service: cannot open the database: %s\n",
+                     opened.error().message.c_str());
         return 1;
     }
     auto repository = std::move(opened).value();
@@ -95,15 +103,16 @@ int run(const ServiceConfig& config) {
         std::fprintf(stderr, "wagetick-service: %s\n", started.error().message.c_str());
         return 1;
     }
-    auto host = config.listenHost.find(':') != std::string::npos ? "[" + config.listenHost + "]" : config.listenHost;
+    auto host =
+        config.listenHost.find(':') != std::string::npos ? "[" + config.listenHost + "]" : config.listenHost;
     auto address = host + ":" + std::to_string(server.boundPort());
     if (context.publicOrigin.empty()) context.publicOrigin = "http://" + address;
 
     std::unique_ptr<BackupScheduler> backups;
     if (!config.backupFolder.empty()) {
-        backups = std::make_unique<BackupScheduler>(io, workers, sqlitePathOf(config.database),
-                                                    BackupOptions{config.backupFolder, config.backupTime,
-                                                                  config.backupKeepDays});
+        backups = std::make_unique<BackupScheduler>(
+            io, workers, sqlitePathOf(config.database),
+            BackupOptions{config.backupFolder, config.backupTime, config.backupKeepDays});
         backups->start();
     }
 

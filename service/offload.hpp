@@ -25,9 +25,10 @@ boost::asio::awaitable<std::invoke_result_t<Work&>> offload(boost::asio::thread_
         boost::asio::post(pool, [job, handler = std::move(handler)]() mutable {
             Value value = (*job)();
             auto executor = boost::asio::get_associated_executor(handler);
-            boost::asio::dispatch(executor, [handler = std::move(handler), value = std::move(value)]() mutable {
-                std::move(handler)(std::move(value));
-            });
+            boost::asio::dispatch(executor,
+                                  [handler = std::move(handler), value = std::move(value)]() mutable {
+                                      std::move(handler)(std::move(value));
+                                  });
         });
     };
     co_return co_await boost::asio::async_initiate<const boost::asio::use_awaitable_t<>&, void(Value)>(

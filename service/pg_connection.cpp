@@ -29,14 +29,13 @@ bool waitForSocket(int socket, short events, Clock::time_point deadline) {
 ErrorCode errorCodeOfSqlState(std::string_view state) {
     if (state == "23505" || state == "40001" || state == "40P01") return ErrorCode::aborted;
     if (state == "57014") return ErrorCode::deadlineExceeded;
-    if (state.substr(0, 2) == "08" || state.substr(0, 4) == "57P0" || state == "53300") return ErrorCode::unavailable;
+    if (state.substr(0, 2) == "08" || state.substr(0, 4) == "57P0" || state == "53300")
+        return ErrorCode::unavailable;
     if (state.substr(0, 2) == "53") return ErrorCode::resourceExhausted;
     return ErrorCode::internal;
 }
 
-PgParam PgParam::of(double number) {
-    return {formatNumber(number), false};
-}
+PgParam PgParam::of(double number) { return {formatNumber(number), false}; }
 
 PgResult::~PgResult() { PQclear(m_result); }
 
@@ -58,7 +57,9 @@ std::int64_t PgResult::integer(int row, int column) const {
     return std::strtoll(PQgetvalue(m_result, row, column), nullptr, 10);
 }
 
-double PgResult::real(int row, int column) const { return std::strtod(PQgetvalue(m_result, row, column), nullptr); }
+double PgResult::real(int row, int column) const {
+    return std::strtod(PQgetvalue(m_result, row, column), nullptr);
+}
 
 bool PgResult::flag(int row, int column) const { return PQgetvalue(m_result, row, column)[0] == 't'; }
 
@@ -72,7 +73,8 @@ Result<std::string> PgResult::bytes(int row, int column) const {
     return data;
 }
 
-Result<std::unique_ptr<PgConnection>> PgConnection::connect(const std::string& conninfo, const PgTimeouts& timeouts) {
+Result<std::unique_ptr<PgConnection>> PgConnection::connect(const std::string& conninfo,
+                                                            const PgTimeouts& timeouts) {
     // The operator's string may set these too; what it says comes later in the list and wins.
     const std::string connectTimeout = std::to_string(timeouts.connectSeconds);
     const std::string options = "-c statement_timeout=" + std::to_string(timeouts.statement.count());
@@ -82,10 +84,12 @@ Result<std::unique_ptr<PgConnection>> PgConnection::connect(const std::string& c
     std::unique_ptr<PgConnection> connection(new PgConnection(raw, timeouts.statement));
     if (!raw) return failure(ErrorCode::resourceExhausted, "cannot connect to PostgreSQL: out of memory");
     if (PQstatus(raw) != CONNECTION_OK)
-        return failure(ErrorCode::unavailable, std::string("cannot connect to PostgreSQL: ") + PQerrorMessage(raw));
+        return failure(ErrorCode::unavailable,
+                       std::string("cannot connect to PostgreSQL: ") + PQerrorMessage(raw));
     // Sending never blocks, so a server that stops reading cannot hold a statement past its deadline.
     if (PQsetnonblocking(raw, 1) != 0)
-        return failure(ErrorCode::internal, std::string("cannot set up the connection: ") + PQerrorMessage(raw));
+        return failure(ErrorCode::internal,
+                       std::string("cannot set up the connection: ") + PQerrorMessage(raw));
     return connection;
 }
 
@@ -169,8 +173,8 @@ Result<PgResult> PgConnection::exec(std::string_view sql, const std::vector<PgPa
         formats.push_back(param.binary ? 1 : 0);
     }
     return run([&] {
-        return PQsendQueryPrepared(m_conn, found->second.c_str(), static_cast<int>(params.size()), values.data(),
-                                   lengths.data(), formats.data(), 0);
+        return PQsendQueryPrepared(m_conn, found->second.c_str(), static_cast<int>(params.size()),
+                                   values.data(), lengths.data(), formats.data(), 0);
     });
 }
 

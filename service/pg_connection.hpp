@@ -79,7 +79,8 @@ struct PgTimeouts {
 
 class PgConnection {
   public:
-    static Result<std::unique_ptr<PgConnection>> connect(const std::string& conninfo, const PgTimeouts& timeouts);
+    static Result<std::unique_ptr<PgConnection>> connect(const std::string& conninfo,
+                                                         const PgTimeouts& timeouts);
     ~PgConnection();
     PgConnection(const PgConnection&) = delete;
     PgConnection& operator=(const PgConnection&) = delete;

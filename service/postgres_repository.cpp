@@ -84,7 +84,8 @@ Result<Ok> migrate(PgConnection& db) {
     auto version = static_cast<std::size_t>(recorded.integer(0, 0));
     if (version > migrations.size())
         return failure(ErrorCode::failedPrecondition,
-                       "the database was made by a newer wagetick-service (schema " + std::to_string(version) + ")");
+                       "the database was made by a newer wagetick-service (schema " +
+                           std::to_string(version) + ")");
     for (; version < migrations.size(); ++version) {
         TRY(db.execScript(migrations[version]));
         TRY(db.exec("INSERT INTO schema_version (version) VALUES ($1)",
@@ -121,8 +122,9 @@ WishRecord wishOf(const PgResult& r, int row) {
     return {r.integer(row, 0), r.text(row, 1), r.text(row, 2), r.real(row, 3), r.flag(row, 4)};
 }
 
-constexpr std::string_view accountQuery = "SELECT a.id, a.phone, a.nickname, COALESCE(v.key, ''), a.created_at "
-                                          "FROM accounts a LEFT JOIN avatars v ON v.account_id = a.id ";
+constexpr std::string_view accountQuery =
+    "SELECT a.id, a.phone, a.nickname, COALESCE(v.key, ''), a.created_at "
+    "FROM accounts a LEFT JOIN avatars v ON v.account_id = a.id ";
 constexpr std::string_view wishColumns = "id, COALESCE(client_id, ''), name, price, done";
 constexpr std::string_view workDayColumns = "day, minutes, billing, revision, modified_at";
 
@@ -132,14 +134,16 @@ std::string sql(std::string_view a, std::string_view b, std::string_view c = {})
 
 } // namespace
 
-template <typename F> auto PostgresRepository::withConnection(F&& work) -> decltype(work(std::declval<PgConnection&>())) {
+template <typename F>
+auto PostgresRepository::withConnection(F&& work) -> decltype(work(std::declval<PgConnection&>())) {
     auto db = TRY(m_pool->acquire());
     auto result = work(*db);
     if (!result && db->broken()) db.discard();
     return result;
 }
 
-template <typename F> auto PostgresRepository::inTransaction(F&& work) -> decltype(work(std::declval<PgConnection&>())) {
+template <typename F>
+auto PostgresRepository::inTransaction(F&& work) -> decltype(work(std::declval<PgConnection&>())) {
     using Answer = decltype(work(std::declval<PgConnection&>()));
     // A conflict with a concurrent transaction (aborted) resolves on a fresh attempt, which sees
     // the other writer's row.
@@ -155,9 +159,10 @@ template <typename F> auto PostgresRepository::inTransaction(F&& work) -> declty
     }
 }
 
-Result<std::unique_ptr<PostgresRepository>> PostgresRepository::open(std::string conninfo, std::size_t connections,
-                                                                     PgTimeouts timeouts) {
-    std::unique_ptr<PostgresRepository> repository(new PostgresRepository(std::move(conninfo), connections, timeouts));
+Result<std::unique_ptr<PostgresRepository>>
+PostgresRepository::open(std::string conninfo, std::size_t connections, PgTimeouts timeouts) {
+    std::unique_ptr<PostgresRepository> repository(
+        new PostgresRepository(std::move(conninfo), connections, timeouts));
     TRY(repository->withConnection([](PgConnection& db) { return migrate(db); }));
     return repository;
 }
@@ -199,7 +204,8 @@ Result<std::optional<Account>> PostgresRepository::accountById(std::int64_t id) 
 
 Result<Ok> PostgresRepository::setNickname(std::int64_t accountId, const std::string& nickname) {
     return withConnection([&](PgConnection& db) -> Result<Ok> {
-        TRY(db.exec("UPDATE accounts SET nickname = $1 WHERE id = $2", {PgParam::of(nickname), PgParam::of(accountId)}));
+        TRY(db.exec("UPDATE accounts SET nickname = $1 WHERE id = $2",
+                    {PgParam::of(nickname), PgParam::of(accountId)}));
         return Ok{};
     });
 }
@@ -216,7 +222,8 @@ Result<Ok> PostgresRepository::deleteAccount(std::int64_t accountId) {
     });
 }
 
-Result<Ok> PostgresRepository::addSession(std::int64_t accountId, const std::string& tokenHash, std::int64_t now) {
+Result<Ok> PostgresRepository::addSession(std::int64_t accountId, const std::string& tokenHash,
+                                          std::int64_t now) {
     return withConnection([&](PgConnection& db) -> Result<Ok> {
         TRY(db.exec("INSERT INTO sessions (token_hash, account_id, created_at) VALUES ($1, $2, $3)",
                     {PgParam::of(tokenHash), PgParam::of(accountId), PgParam::of(now)}));
@@ -226,7 +233,8 @@ Result<Ok> PostgresRepository::addSession(std::int64_t accountId, const std::str
 
 Result<std::optional<std::int64_t>> PostgresRepository::accountOfSession(const std::string& tokenHash) {
     return withConnection([&](PgConnection& db) -> Result<std::optional<std::int64_t>> {
-        auto r = TRY(db.exec("SELECT account_id FROM sessions WHERE token_hash = $1", {PgParam::of(tokenHash)}));
+        auto r =
+            TRY(db.exec("SELECT account_id FROM sessions WHERE token_hash = $1", {PgParam::of(tokenHash)}));
         if (r.rows() == 0) return std::optional<std::int64_t>();
         return std::optional<std::int64_t>(r.integer(0, 0));
     });
@@ -250,19 +258,22 @@ Result<Ok> PostgresRepository::revokeSessions(std::int64_t accountId) {
 }
 
 Result<std::optional<std::int64_t>> PostgresRepository::addCode(const SmsCodeRecord& code, std::int64_t since,
-                                                                std::int64_t pruneBefore, const SmsRefusal& refuses) {
+                                                                std::int64_t pruneBefore,
+                                                                const SmsRefusal& refuses) {
     return inTransaction([&](PgConnection& db) -> Result<std::optional<std::int64_t>> {
         // Instances share the database, so only a lock in it keeps two of them from judging the same
         // history at once; codes are few, so one lock for all of them costs nothing.
         TRY(db.exec("SELECT pg_advisory_xact_lock($1)", {PgParam::of(smsCodeLock)}));
         SmsHistory history;
-        auto byPhone = TRY(db.exec("SELECT MAX(created_at), COUNT(*) FILTER (WHERE created_at >= $1) FROM sms_codes "
-                                   "WHERE phone = $2",
-                                   {PgParam::of(since), PgParam::of(code.phone)}));
+        auto byPhone =
+            TRY(db.exec("SELECT MAX(created_at), COUNT(*) FILTER (WHERE created_at >= $1) FROM sms_codes "
+                        "WHERE phone = $2",
+                        {PgParam::of(since), PgParam::of(code.phone)}));
         if (!byPhone.isNull(0, 0)) history.lastSentToPhone = byPhone.integer(0, 0);
         history.sentToPhoneSince = static_cast<int>(byPhone.integer(0, 1));
-        auto byAddress = TRY(db.exec("SELECT COUNT(*) FROM sms_codes WHERE client_address = $1 AND created_at >= $2",
-                                     {PgParam::of(code.clientAddress), PgParam::of(since)}));
+        auto byAddress =
+            TRY(db.exec("SELECT COUNT(*) FROM sms_codes WHERE client_address = $1 AND created_at >= $2",
+                        {PgParam::of(code.clientAddress), PgParam::of(since)}));
         history.sentFromAddressSince = static_cast<int>(byAddress.integer(0, 0));
         if (refuses(history)) return std::optional<std::int64_t>();
 
@@ -270,8 +281,9 @@ Result<std::optional<std::int64_t>> PostgresRepository::addCode(const SmsCodeRec
         auto inserted = TRY(db.exec(
             "INSERT INTO sms_codes (phone, purpose, code_hash, salt, client_address, created_at, expires_at) "
             "VALUES ($1, $2, $3, $4, $5, $6, $7) RETURNING id",
-            {PgParam::of(code.phone), PgParam::of(code.purpose), PgParam::of(code.codeHash), PgParam::of(code.salt),
-             PgParam::of(code.clientAddress), PgParam::of(code.createdAt), PgParam::of(code.expiresAt)}));
+            {PgParam::of(code.phone), PgParam::of(code.purpose), PgParam::of(code.codeHash),
+             PgParam::of(code.salt), PgParam::of(code.clientAddress), PgParam::of(code.createdAt),
+             PgParam::of(code.expiresAt)}));
         return std::optional<std::int64_t>(inserted.integer(0, 0));
     });
 }
@@ -283,7 +295,8 @@ Result<Ok> PostgresRepository::removeCode(std::int64_t codeId) {
     });
 }
 
-Result<std::optional<StoredCode>> PostgresRepository::latestCode(const std::string& phone, const std::string& purpose) {
+Result<std::optional<StoredCode>> PostgresRepository::latestCode(const std::string& phone,
+                                                                 const std::string& purpose) {
     return withConnection([&](PgConnection& db) -> Result<std::optional<StoredCode>> {
         auto r = TRY(db.exec("SELECT id, code_hash, salt, attempts, expires_at, used FROM sms_codes "
                              "WHERE phone = $1 AND purpose = $2 ORDER BY id DESC LIMIT 1",
@@ -304,7 +317,8 @@ Result<int> PostgresRepository::addCodeAttempt(std::int64_t codeId) {
 
 Result<bool> PostgresRepository::consumeCode(std::int64_t codeId) {
     return withConnection([&](PgConnection& db) -> Result<bool> {
-        auto r = TRY(db.exec("UPDATE sms_codes SET used = TRUE WHERE id = $1 AND NOT used", {PgParam::of(codeId)}));
+        auto r = TRY(
+            db.exec("UPDATE sms_codes SET used = TRUE WHERE id = $1 AND NOT used", {PgParam::of(codeId)}));
         return r.affected() == 1;
     });
 }
@@ -314,7 +328,8 @@ Result<std::optional<SettingsRecord>> PostgresRepository::settings(std::int64_t 
         auto r = TRY(db.exec("SELECT data, revision, modified_at FROM settings WHERE account_id = $1",
                              {PgParam::of(accountId)}));
         if (r.rows() == 0) return std::optional<SettingsRecord>();
-        return std::optional<SettingsRecord>(SettingsRecord{jsonColumn(r, 0, 0), {r.real(0, 1), r.real(0, 2)}});
+        return std::optional<SettingsRecord>(
+            SettingsRecord{jsonColumn(r, 0, 0), {r.real(0, 1), r.real(0, 2)}});
     });
 }
 
@@ -323,42 +338,48 @@ Result<WriteOutcome<SettingsRecord>> PostgresRepository::writeSettings(std::int6
                                                                        std::optional<double> baseRevision) {
     return inTransaction([&](PgConnection& db) -> Result<WriteOutcome<SettingsRecord>> {
         std::optional<SettingsRecord> current;
-        auto r = TRY(db.exec("SELECT data, revision, modified_at FROM settings WHERE account_id = $1 FOR UPDATE",
-                             {PgParam::of(accountId)}));
+        auto r =
+            TRY(db.exec("SELECT data, revision, modified_at FROM settings WHERE account_id = $1 FOR UPDATE",
+                        {PgParam::of(accountId)}));
         if (r.rows()) current = SettingsRecord{jsonColumn(r, 0, 0), {r.real(0, 1), r.real(0, 2)}};
         bool same = current && toJsonText(current->data) == toJsonText(incoming.data);
         bool exists = current.has_value();
-        return resolveWrite(current, incoming, baseRevision, same, [&](const SettingsRecord& record) -> Result<Ok> {
-            std::vector<PgParam> params{PgParam::of(accountId), PgParam::of(toJsonText(record.data)),
-                                        PgParam::of(static_cast<std::int64_t>(record.stamp.revision)),
-                                        PgParam::of(record.stamp.modifiedAt)};
-            // A plain INSERT: when another writer created the row meanwhile, the unique violation
-            // restarts the transaction, which then sees that row and applies the rule to it.
-            if (exists)
-                TRY(db.exec("UPDATE settings SET data = $2, revision = $3, modified_at = $4 WHERE account_id = $1",
-                            params));
-            else
-                TRY(db.exec("INSERT INTO settings (account_id, data, revision, modified_at) VALUES ($1, $2, $3, $4)",
-                            params));
-            return Ok{};
-        });
+        return resolveWrite(
+            current, incoming, baseRevision, same, [&](const SettingsRecord& record) -> Result<Ok> {
+                std::vector<PgParam> params{PgParam::of(accountId), PgParam::of(toJsonText(record.data)),
+                                            PgParam::of(static_cast<std::int64_t>(record.stamp.revision)),
+                                            PgParam::of(record.stamp.modifiedAt)};
+                // A plain INSERT: when another writer created the row meanwhile, the unique violation
+                // restarts the transaction, which then sees that row and applies the rule to it.
+                if (exists)
+                    TRY(db.exec("UPDATE settings SET data = $2, revision = $3, modified_at = $4 WHERE "
+                                "account_id = $1",
+                                params));
+                else
+                    TRY(db.exec("INSERT INTO settings (account_id, data, revision, modified_at) VALUES ($1, "
+                                "$2, $3, $4)",
+                                params));
+                return Ok{};
+            });
     });
 }
 
-Result<std::vector<WorkDayRecord>> PostgresRepository::workDays(std::int64_t accountId, const std::string& fromDate,
-                                                                const std::string& toDate) {
+Result<std::vector<WorkDayRecord>>
+PostgresRepository::workDays(std::int64_t accountId, const std::string& fromDate, const std::string& toDate) {
     return withConnection([&](PgConnection& db) -> Result<std::vector<WorkDayRecord>> {
-        auto r = TRY(db.exec(sql("SELECT ", workDayColumns,
-                                 " FROM work_days WHERE account_id = $1 AND day >= $2 AND day <= $3 ORDER BY day"),
-                             {PgParam::of(accountId), PgParam::of(fromDate), PgParam::of(toDate)}));
+        auto r =
+            TRY(db.exec(sql("SELECT ", workDayColumns,
+                            " FROM work_days WHERE account_id = $1 AND day >= $2 AND day <= $3 ORDER BY day"),
+                        {PgParam::of(accountId), PgParam::of(fromDate), PgParam::of(toDate)}));
         return workDaysOf(r);
     });
 }
 
 Result<std::vector<WorkDayRecord>> PostgresRepository::allWorkDays(std::int64_t accountId) {
     return withConnection([&](PgConnection& db) -> Result<std::vector<WorkDayRecord>> {
-        auto r = TRY(db.exec(sql("SELECT ", workDayColumns, " FROM work_days WHERE account_id = $1 ORDER BY day"),
-                             {PgParam::of(accountId)}));
+        auto r =
+            TRY(db.exec(sql("SELECT ", workDayColumns, " FROM work_days WHERE account_id = $1 ORDER BY day"),
+                        {PgParam::of(accountId)}));
         return workDaysOf(r);
     });
 }
@@ -368,28 +389,33 @@ Result<WriteOutcome<WorkDayRecord>> PostgresRepository::writeWorkDay(std::int64_
                                                                      std::optional<double> baseRevision) {
     return inTransaction([&](PgConnection& db) -> Result<WriteOutcome<WorkDayRecord>> {
         std::optional<WorkDayRecord> current;
-        auto r = TRY(db.exec(sql("SELECT ", workDayColumns,
-                                 " FROM work_days WHERE account_id = $1 AND day = $2 FOR UPDATE"),
-                             {PgParam::of(accountId), PgParam::of(incoming.date)}));
+        auto r = TRY(db.exec(
+            sql("SELECT ", workDayColumns, " FROM work_days WHERE account_id = $1 AND day = $2 FOR UPDATE"),
+            {PgParam::of(accountId), PgParam::of(incoming.date)}));
         if (r.rows()) current = workDayOf(r, 0);
         bool same = current && current->minutes == incoming.minutes &&
                     toJsonText(current->billing) == toJsonText(incoming.billing);
         bool exists = current.has_value();
-        return resolveWrite(current, incoming, baseRevision, same, [&](const WorkDayRecord& record) -> Result<Ok> {
-            std::vector<PgParam> params{PgParam::of(accountId), PgParam::of(record.date), PgParam::of(record.minutes),
-                                        jsonParam(record.billing),
-                                        PgParam::of(static_cast<std::int64_t>(record.stamp.revision)),
-                                        PgParam::of(record.stamp.modifiedAt)};
-            if (exists)
-                TRY(db.exec("UPDATE work_days SET minutes = $3, billing = $4, revision = $5, modified_at = $6 "
-                            "WHERE account_id = $1 AND day = $2",
-                            params));
-            else
-                TRY(db.exec("INSERT INTO work_days (account_id, day, minutes, billing, revision, modified_at) "
-                            "VALUES ($1, $2, $3, $4, $5, $6)",
-                            params));
-            return Ok{};
-        });
+        return resolveWrite(
+            current, incoming, baseRevision, same, [&](const WorkDayRecord& record) -> Result<Ok> {
+                std::vector<PgParam> params{PgParam::of(accountId),
+                                            PgParam::of(record.date),
+                                            PgParam::of(record.minutes),
+                                            jsonParam(record.billing),
+                                            PgParam::of(static_cast<std::int64_t>(record.stamp.revision)),
+                                            PgParam::of(record.stamp.modifiedAt)};
+                if (exists)
+                    TRY(db.exec(
+                        "UPDATE work_days SET minutes = $3, billing = $4, revision = $5, modified_at = $6 "
+                        "WHERE account_id = $1 AND day = $2",
+                        params));
+                else
+                    TRY(db.exec(
+                        "INSERT INTO work_days (account_id, day, minutes, billing, revision, modified_at) "
+                        "VALUES ($1, $2, $3, $4, $5, $6)",
+                        params));
+                return Ok{};
+            });
     });
 }
 
@@ -408,21 +434,24 @@ Result<WishRecord> PostgresRepository::addWish(std::int64_t accountId, const Wis
         std::vector<PgParam> params{PgParam::of(accountId),
                                     wish.clientId.empty() ? PgParam::null() : PgParam::of(wish.clientId),
                                     PgParam::of(wish.name), PgParam::of(wish.price), PgParam::of(wish.done)};
-        auto inserted = TRY(db.exec(sql("INSERT INTO wishes (account_id, client_id, name, price, done) "
-                                        "VALUES ($1, $2, $3, $4, $5) ON CONFLICT (account_id, client_id) DO NOTHING "
-                                        "RETURNING ",
-                                        wishColumns),
-                                    params));
+        auto inserted =
+            TRY(db.exec(sql("INSERT INTO wishes (account_id, client_id, name, price, done) "
+                            "VALUES ($1, $2, $3, $4, $5) ON CONFLICT (account_id, client_id) DO NOTHING "
+                            "RETURNING ",
+                            wishColumns),
+                        params));
         if (inserted.rows()) return wishOf(inserted, 0);
-        auto earlier = TRY(db.exec(sql("SELECT ", wishColumns, " FROM wishes WHERE account_id = $1 AND client_id = $2"),
-                                   {PgParam::of(accountId), PgParam::of(wish.clientId)}));
-        if (earlier.rows() == 0) return failure(ErrorCode::aborted, "the wish of this client id went away meanwhile");
+        auto earlier =
+            TRY(db.exec(sql("SELECT ", wishColumns, " FROM wishes WHERE account_id = $1 AND client_id = $2"),
+                        {PgParam::of(accountId), PgParam::of(wish.clientId)}));
+        if (earlier.rows() == 0)
+            return failure(ErrorCode::aborted, "the wish of this client id went away meanwhile");
         return wishOf(earlier, 0);
     });
 }
 
 Result<std::optional<std::int64_t>> PostgresRepository::wishIdOfClientId(std::int64_t accountId,
-                                                                          const std::string& clientId) {
+                                                                         const std::string& clientId) {
     return withConnection([&](PgConnection& db) -> Result<std::optional<std::int64_t>> {
         auto r = TRY(db.exec("SELECT id FROM wishes WHERE account_id = $1 AND client_id = $2",
                              {PgParam::of(accountId), PgParam::of(clientId)}));
@@ -440,7 +469,8 @@ Result<std::optional<WishRecord>> PostgresRepository::updateWish(std::int64_t ac
                 wishColumns),
             {patch.name ? PgParam::of(*patch.name) : PgParam::null(),
              patch.price ? PgParam::of(*patch.price) : PgParam::null(),
-             patch.done ? PgParam::of(*patch.done) : PgParam::null(), PgParam::of(accountId), PgParam::of(wishId)}));
+             patch.done ? PgParam::of(*patch.done) : PgParam::null(), PgParam::of(accountId),
+             PgParam::of(wishId)}));
         if (r.rows() == 0) return std::optional<WishRecord>();
         return std::optional<WishRecord>(wishOf(r, 0));
     });
@@ -454,10 +484,12 @@ Result<bool> PostgresRepository::removeWish(std::int64_t accountId, std::int64_t
     });
 }
 
-Result<Ok> PostgresRepository::setAvatar(std::int64_t accountId, const std::string& key, const AvatarRecord& avatar) {
+Result<Ok> PostgresRepository::setAvatar(std::int64_t accountId, const std::string& key,
+                                         const AvatarRecord& avatar) {
     return withConnection([&](PgConnection& db) -> Result<Ok> {
         TRY(db.exec("INSERT INTO avatars (account_id, key, content_type, bytes) VALUES ($1, $2, $3, $4) "
-                    "ON CONFLICT (account_id) DO UPDATE SET key = excluded.key, content_type = excluded.content_type, "
+                    "ON CONFLICT (account_id) DO UPDATE SET key = excluded.key, content_type = "
+                    "excluded.content_type, "
                     "bytes = excluded.bytes",
                     {PgParam::of(accountId), PgParam::of(key), PgParam::of(avatar.contentType),
                      PgParam::bytes(avatar.bytes)}));

@@ -1,6 +1,6 @@
 #pragma once
-// The repository on PostgreSQL through libpq, with a pool of connections shared by the worker threads. Several
-// service instances may use one database at once.
+// The repository on PostgreSQL through libpq, with a pool of connections shared by the worker threads.
+// Several service instances may use one database at once.
 
 #include "service/pg_connection.hpp"
 #include "service/repository.hpp"
@@ -29,20 +29,27 @@ class PostgresRepository final : public Repository {
     Result<std::optional<std::int64_t>> accountOfSession(const std::string& tokenHash) override;
     Result<std::vector<SessionRecord>> sessions(std::int64_t accountId) override;
     Result<Ok> revokeSessions(std::int64_t accountId) override;
-    Result<std::optional<std::int64_t>> addCode(const SmsCodeRecord& code, std::int64_t since, std::int64_t pruneBefore, const SmsRefusal& refuses) override;
+    Result<std::optional<std::int64_t>> addCode(const SmsCodeRecord& code, std::int64_t since,
+                                                std::int64_t pruneBefore, const SmsRefusal& refuses) override;
     Result<Ok> removeCode(std::int64_t codeId) override;
-    Result<std::optional<StoredCode>> latestCode(const std::string& phone, const std::string& purpose) override;
+    Result<std::optional<StoredCode>> latestCode(const std::string& phone,
+                                                 const std::string& purpose) override;
     Result<int> addCodeAttempt(std::int64_t codeId) override;
     Result<bool> consumeCode(std::int64_t codeId) override;
     Result<std::optional<SettingsRecord>> settings(std::int64_t accountId) override;
-    Result<WriteOutcome<SettingsRecord>> writeSettings(std::int64_t accountId, const SettingsRecord& incoming, std::optional<double> baseRevision) override;
-    Result<std::vector<WorkDayRecord>> workDays(std::int64_t accountId, const std::string& fromDate, const std::string& toDate) override;
+    Result<WriteOutcome<SettingsRecord>> writeSettings(std::int64_t accountId, const SettingsRecord& incoming,
+                                                       std::optional<double> baseRevision) override;
+    Result<std::vector<WorkDayRecord>> workDays(std::int64_t accountId, const std::string& fromDate,
+                                                const std::string& toDate) override;
     Result<std::vector<WorkDayRecord>> allWorkDays(std::int64_t accountId) override;
-    Result<WriteOutcome<WorkDayRecord>> writeWorkDay(std::int64_t accountId, const WorkDayRecord& incoming, std::optional<double> baseRevision) override;
+    Result<WriteOutcome<WorkDayRecord>> writeWorkDay(std::int64_t accountId, const WorkDayRecord& incoming,
+                                                     std::optional<double> baseRevision) override;
     Result<std::vector<WishRecord>> wishes(std::int64_t accountId) override;
     Result<WishRecord> addWish(std::int64_t accountId, const WishRecord& wish) override;
-    Result<std::optional<std::int64_t>> wishIdOfClientId(std::int64_t accountId, const std::string& clientId) override;
-    Result<std::optional<WishRecord>> updateWish(std::int64_t accountId, std::int64_t wishId, const WishPatch& patch) override;
+    Result<std::optional<std::int64_t>> wishIdOfClientId(std::int64_t accountId,
+                                                         const std::string& clientId) override;
+    Result<std::optional<WishRecord>> updateWish(std::int64_t accountId, std::int64_t wishId,
+                                                 const WishPatch& patch) override;
     Result<bool> removeWish(std::int64_t accountId, std::int64_t wishId) override;
     Result<Ok> setAvatar(std::int64_t accountId, const std::string& key, const AvatarRecord& avatar) override;
     Result<std::optional<AvatarRecord>> avatarByKey(const std::string& key) override;

@@ -15,7 +15,8 @@ ApiOutcome putProfile(HandlerContext& context, const ApiRequest& request, std::i
         return fail(ApiCode::invalidNickname, "昵称须为文字");
     auto text = nickname->get<std::string>();
     auto first = text.find_first_not_of(" \t\r\n");
-    text = first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+    text = first == std::string::npos ? std::string()
+                                      : text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
     if (text.find('\0') != std::string::npos) return fail(ApiCode::invalidNickname, "昵称含有无效字符");
     if (utf16Length(text) > maxNicknameLength) return fail(ApiCode::invalidNickname, "昵称不能超过 20 个字");
     TRY(context.repository.setNickname(accountId, text));

@@ -2,8 +2,8 @@
 // Limits on sending codes: one per phone per interval, and caps per phone and per client address
 // over the last 24 hours. Pure.
 
-#include "service/repository.hpp"
 #include "service/api_error.hpp"
+#include "service/repository.hpp"
 
 #include <cstdint>
 #include <optional>

@@ -21,7 +21,7 @@ struct Account {
     std::int64_t id = 0;
     std::string phone;
     std::string nickname;
-    std::string avatarKey;  // empty without an avatar
+    std::string avatarKey; // empty without an avatar
     std::int64_t createdAt = 0;
 };
 
@@ -58,13 +58,13 @@ struct SettingsRecord {
 struct WorkDayRecord {
     std::string date;
     double minutes = 0;
-    Json billing;  // null when the write carried none
+    Json billing; // null when the write carried none
     VersionStamp stamp;
 };
 
 struct WishRecord {
     std::int64_t id = 0;
-    std::string clientId;  // empty when created without one
+    std::string clientId; // empty when created without one
     std::string name;
     double price = 0;
     bool done = false;
@@ -111,24 +111,28 @@ class Repository {
     // Answers the new code's id, or none when refused.
     using SmsRefusal = std::function<bool(const SmsHistory&)>;
     virtual Result<std::optional<std::int64_t>> addCode(const SmsCodeRecord& code, std::int64_t since,
-                                                        std::int64_t pruneBefore, const SmsRefusal& refuses) = 0;
+                                                        std::int64_t pruneBefore,
+                                                        const SmsRefusal& refuses) = 0;
     virtual Result<Ok> removeCode(std::int64_t codeId) = 0;
     // The newest code of the phone for the purpose, whatever its age or attempts; none when that one
     // is used, since a newer code retires every older one.
-    virtual Result<std::optional<StoredCode>> latestCode(const std::string& phone, const std::string& purpose) = 0;
+    virtual Result<std::optional<StoredCode>> latestCode(const std::string& phone,
+                                                         const std::string& purpose) = 0;
     // Counts one wrong try and answers the number of tries now recorded.
     virtual Result<int> addCodeAttempt(std::int64_t codeId) = 0;
     // Marks the code used; false when another request used it first.
     virtual Result<bool> consumeCode(std::int64_t codeId) = 0;
 
     virtual Result<std::optional<SettingsRecord>> settings(std::int64_t accountId) = 0;
-    virtual Result<WriteOutcome<SettingsRecord>> writeSettings(std::int64_t accountId, const SettingsRecord& incoming,
+    virtual Result<WriteOutcome<SettingsRecord>> writeSettings(std::int64_t accountId,
+                                                               const SettingsRecord& incoming,
                                                                std::optional<double> baseRevision) = 0;
 
     virtual Result<std::vector<WorkDayRecord>> workDays(std::int64_t accountId, const std::string& fromDate,
                                                         const std::string& toDate) = 0;
     virtual Result<std::vector<WorkDayRecord>> allWorkDays(std::int64_t accountId) = 0;
-    virtual Result<WriteOutcome<WorkDayRecord>> writeWorkDay(std::int64_t accountId, const WorkDayRecord& incoming,
+    virtual Result<WriteOutcome<WorkDayRecord>> writeWorkDay(std::int64_t accountId,
+                                                             const WorkDayRecord& incoming,
                                                              std::optional<double> baseRevision) = 0;
 
     virtual Result<std::vector<WishRecord>> wishes(std::int64_t accountId) = 0;
@@ -141,7 +145,8 @@ class Repository {
     virtual Result<bool> removeWish(std::int64_t accountId, std::int64_t wishId) = 0;
 
     // Replaces the account's avatar; the old key stops resolving.
-    virtual Result<Ok> setAvatar(std::int64_t accountId, const std::string& key, const AvatarRecord& avatar) = 0;
+    virtual Result<Ok> setAvatar(std::int64_t accountId, const std::string& key,
+                                 const AvatarRecord& avatar) = 0;
     virtual Result<std::optional<AvatarRecord>> avatarByKey(const std::string& key) = 0;
 };
 

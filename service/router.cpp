@@ -26,7 +26,8 @@ std::optional<std::string> segmentAfter(std::string_view path, std::string_view 
     return std::string(rest);
 }
 
-template <typename Handler> ApiReply signedIn(HandlerContext& context, const ApiRequest& request, Handler&& handler) {
+template <typename Handler>
+ApiReply signedIn(HandlerContext& context, const ApiRequest& request, Handler&& handler) {
     auto accountId = authenticate(context, request);
     if (!accountId) return errorReply(accountId.error());
     return toReply(handler(*accountId));
@@ -43,7 +44,8 @@ std::size_t Router::largestBodyLimit(std::size_t generalLimit) {
 }
 
 boost::asio::awaitable<ApiReply> Router::handle(const ApiRequest& request) {
-    if (request.path == "/api/sms/send" && request.method == Method::post) co_return co_await m_sms.handle(request);
+    if (request.path == "/api/sms/send" && request.method == Method::post)
+        co_return co_await m_sms.handle(request);
     auto work = [this, &request] { return routeGuarded(request); };
     co_return co_await offload(m_workers, work);
 }
@@ -66,14 +68,17 @@ ApiReply Router::route(const ApiRequest& request) const {
     if (path == "/healthz") {
         if (method != Method::get && method != Method::head) return methodNotAllowed();
         if (auto written = context.repository.checkHealth(context.now()); !written) {
-            std::fprintf(stderr, "wagetick-service: health check failed: %s\n", written.error().message.c_str());
-            return errorReply({ApiCode::unavailable, "健康检查失败：数据库无法写入（" +
-                                                         std::string(errorCodeName(written.error().code)) + "）"});
+            std::fprintf(stderr, "wagetick-service: health check failed: %s\n",
+                         written.error().message.c_str());
+            return errorReply(
+                {ApiCode::unavailable,
+                 "健康检查失败：数据库无法写入（" + std::string(errorCodeName(written.error().code)) + "）"});
         }
         return okReply(Json::object({{"status", "ok"}}));
     }
     if (path == "/api/sms/send") return methodNotAllowed();
-    if (path == "/api/login/sms") return method == Method::post ? toReply(loginSms(context, r)) : methodNotAllowed();
+    if (path == "/api/login/sms")
+        return method == Method::post ? toReply(loginSms(context, r)) : methodNotAllowed();
     if (path == "/api/me") {
         if (method != Method::get) return methodNotAllowed();
         return signedIn(context, r, [&](std::int64_t id) { return getMe(context, id); });

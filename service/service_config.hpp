@@ -21,7 +21,7 @@ enum class SmsMode { console, gateway };
 struct ServiceConfig {
     std::string listenHost = "127.0.0.1";
     std::uint16_t listenPort = 8787;
-    std::string database;  // "sqlite:PATH" or a postgresql:// URI
+    std::string database; // "sqlite:PATH" or a postgresql:// URI
     SmsMode sms = SmsMode::console;
     std::string smsGatewayUrl;
     std::string smsGatewayToken;
@@ -30,7 +30,7 @@ struct ServiceConfig {
     // Texts being sent at once; a code request beyond that is refused with 503.
     std::size_t smsMaxInFlight = 64;
     SmsLimits smsLimits;
-    std::string publicOrigin;  // empty: http:// and the bound listening address
+    std::string publicOrigin; // empty: http:// and the bound listening address
     bool trustForwardedFor = false;
     std::size_t maxBodyBytes = 64 * 1024;
     // Connections held at once (lowered to fit the descriptor limit).
@@ -40,7 +40,7 @@ struct ServiceConfig {
     std::chrono::milliseconds databaseTimeout{5000};
     // After SIGTERM, how long requests under way get before the service exits regardless.
     std::chrono::seconds drainTime{10};
-    std::string backupFolder;  // empty: no backups
+    std::string backupFolder; // empty: no backups
     DailyTime backupTime;
     int backupKeepDays = 30;
 };

@@ -13,7 +13,7 @@ namespace wt::service {
 struct SmsMessage {
     std::string phone;
     std::string code;
-    std::string purpose;  // "login" or "delete"
+    std::string purpose; // "login" or "delete"
 };
 
 class SmsSender {

@@ -13,7 +13,9 @@ namespace {
 constexpr std::int64_t minuteMs = 60'000;
 constexpr std::int64_t dayMs = 24 * 60 * minuteMs;
 
-std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
 
 } // namespace
 
@@ -46,8 +48,9 @@ std::string backupFileName(std::int64_t instant) {
     auto date = civilFromDays(days);
     auto second = (instant - days * dayMs) / 1000;
     char name[64];
-    std::snprintf(name, sizeof name, "wagetick-%04d%02d%02d-%02d%02d%02d.sqlite3", date.year, date.month, date.day,
-                  static_cast<int>(second / 3600), static_cast<int>(second / 60 % 60), static_cast<int>(second % 60));
+    std::snprintf(name, sizeof name, "wagetick-%04d%02d%02d-%02d%02d%02d.sqlite3", date.year, date.month,
+                  date.day, static_cast<int>(second / 3600), static_cast<int>(second / 60 % 60),
+                  static_cast<int>(second % 60));
     return name;
 }
 
@@ -65,8 +68,9 @@ int pruneBackups(const std::string& folder, std::int64_t now, int keepDays) {
         auto name = entry.path().filename().string();
         if (!entry.is_regular_file() || !std::regex_match(name, match, pattern)) continue;
         auto days = daysFromCivil({std::stoi(match[1]), std::stoi(match[2]), std::stoi(match[3])});
-        std::int64_t takenAt = days * dayMs +
-                               ((std::stoi(match[4]) * 60 + std::stoi(match[5])) * 60 + std::stoi(match[6])) * 1000LL;
+        std::int64_t takenAt =
+            days * dayMs +
+            ((std::stoi(match[4]) * 60 + std::stoi(match[5])) * 60 + std::stoi(match[6])) * 1000LL;
         if (now - takenAt > keepDays * dayMs && std::filesystem::remove(entry.path(), error)) ++removed;
     }
     return removed;

@@ -101,11 +101,15 @@ Account accountOf(const Statement& row) {
 }
 
 WorkDayRecord workDayOf(const Statement& row) {
-    return {row.columnText(0), row.columnDouble(1), jsonColumn(row, 2), {row.columnDouble(3), row.columnDouble(4)}};
+    return {row.columnText(0),
+            row.columnDouble(1),
+            jsonColumn(row, 2),
+            {row.columnDouble(3), row.columnDouble(4)}};
 }
 
 WishRecord wishOf(const Statement& row) {
-    return {row.columnInt64(0), row.columnText(1), row.columnText(2), row.columnDouble(3), row.columnInt64(4) != 0};
+    return {row.columnInt64(0), row.columnText(1), row.columnText(2), row.columnDouble(3),
+            row.columnInt64(4) != 0};
 }
 
 Result<std::vector<WorkDayRecord>> workDayRows(Statement& find) {
@@ -114,8 +118,9 @@ Result<std::vector<WorkDayRecord>> workDayRows(Statement& find) {
     return result;
 }
 
-constexpr std::string_view accountQuery = "SELECT a.id, a.phone, a.nickname, COALESCE(v.key, ''), a.created_at "
-                                           "FROM accounts a LEFT JOIN avatars v ON v.account_id = a.id ";
+constexpr std::string_view accountQuery =
+    "SELECT a.id, a.phone, a.nickname, COALESCE(v.key, ''), a.created_at "
+    "FROM accounts a LEFT JOIN avatars v ON v.account_id = a.id ";
 constexpr std::string_view wishColumns = "id, COALESCE(client_id, ''), name, price, done";
 constexpr std::string_view workDayColumns = "day, minutes, billing, revision, modified_at";
 
@@ -127,7 +132,8 @@ std::string sqlText(std::string_view a, std::string_view b, std::string_view c =
 
 Result<std::unique_lock<std::timed_mutex>> SqliteRepository::writing() {
     std::unique_lock lock(m_writeMutex, std::defer_lock);
-    if (!lock.try_lock_for(m_timeout)) return failure(ErrorCode::unavailable, "the database stayed busy with other writes");
+    if (!lock.try_lock_for(m_timeout))
+        return failure(ErrorCode::unavailable, "the database stayed busy with other writes");
     return lock;
 }
 
@@ -139,10 +145,11 @@ Result<std::unique_ptr<SqliteRepository>> SqliteRepository::open(std::string pat
     return repository;
 }
 
-SqliteRepository::SqliteRepository(std::string path, std::size_t connections, std::chrono::milliseconds timeout)
+SqliteRepository::SqliteRepository(std::string path, std::size_t connections,
+                                   std::chrono::milliseconds timeout)
     : m_path(std::move(path)), m_timeout(timeout),
-      m_pool(std::make_unique<ConnectionPool<Database>>([p = m_path, timeout] { return openConnection(p, timeout); },
-                                                        nullptr, connections, timeout)) {}
+      m_pool(std::make_unique<ConnectionPool<Database>>(
+          [p = m_path, timeout] { return openConnection(p, timeout); }, nullptr, connections, timeout)) {}
 
 SqliteRepository::~SqliteRepository() = default;
 
@@ -160,7 +167,8 @@ Result<Account> SqliteRepository::findOrCreateAccount(const std::string& phone, 
     auto db = TRY(m_pool->acquire());
     Transaction tx(*db);
     TRY(tx.begin());
-    auto insert = TRY(db->prepare("INSERT INTO accounts (phone, created_at) VALUES (?1, ?2) ON CONFLICT (phone) DO NOTHING"));
+    auto insert = TRY(db->prepare(
+        "INSERT INTO accounts (phone, created_at) VALUES (?1, ?2) ON CONFLICT (phone) DO NOTHING"));
     insert.bindText(1, phone);
     insert.bindInt64(2, now);
     TRY(insert.run());
@@ -206,10 +214,12 @@ Result<Ok> SqliteRepository::deleteAccount(std::int64_t accountId) {
     return tx.commit();
 }
 
-Result<Ok> SqliteRepository::addSession(std::int64_t accountId, const std::string& tokenHash, std::int64_t now) {
+Result<Ok> SqliteRepository::addSession(std::int64_t accountId, const std::string& tokenHash,
+                                        std::int64_t now) {
     auto lock = TRY(writing());
     auto db = TRY(m_pool->acquire());
-    auto insert = TRY(db->prepare("INSERT INTO sessions (token_hash, account_id, created_at) VALUES (?1, ?2, ?3)"));
+    auto insert =
+        TRY(db->prepare("INSERT INTO sessions (token_hash, account_id, created_at) VALUES (?1, ?2, ?3)"));
     insert.bindText(1, tokenHash);
     insert.bindInt64(2, accountId);
     insert.bindInt64(3, now);
@@ -242,19 +252,22 @@ Result<Ok> SqliteRepository::revokeSessions(std::int64_t accountId) {
 }
 
 Result<std::optional<std::int64_t>> SqliteRepository::addCode(const SmsCodeRecord& code, std::int64_t since,
-                                                              std::int64_t pruneBefore, const SmsRefusal& refuses) {
+                                                              std::int64_t pruneBefore,
+                                                              const SmsRefusal& refuses) {
     auto lock = TRY(writing());
     auto db = TRY(m_pool->acquire());
     Transaction tx(*db);
     TRY(tx.begin());
     SmsHistory history;
-    auto byPhone = TRY(db->prepare("SELECT MAX(created_at), COALESCE(SUM(created_at >= ?1), 0) FROM sms_codes WHERE phone = ?2"));
+    auto byPhone = TRY(db->prepare(
+        "SELECT MAX(created_at), COALESCE(SUM(created_at >= ?1), 0) FROM sms_codes WHERE phone = ?2"));
     byPhone.bindInt64(1, since);
     byPhone.bindText(2, code.phone);
     TRY(byPhone.step());
     if (!byPhone.columnIsNull(0)) history.lastSentToPhone = byPhone.columnInt64(0);
     history.sentToPhoneSince = static_cast<int>(byPhone.columnInt64(1));
-    auto byAddress = TRY(db->prepare("SELECT COUNT(*) FROM sms_codes WHERE client_address = ?1 AND created_at >= ?2"));
+    auto byAddress =
+        TRY(db->prepare("SELECT COUNT(*) FROM sms_codes WHERE client_address = ?1 AND created_at >= ?2"));
     byAddress.bindText(1, code.clientAddress);
     byAddress.bindInt64(2, since);
     TRY(byAddress.step());
@@ -264,8 +277,9 @@ Result<std::optional<std::int64_t>> SqliteRepository::addCode(const SmsCodeRecor
     auto prune = TRY(db->prepare("DELETE FROM sms_codes WHERE created_at < ?1"));
     prune.bindInt64(1, pruneBefore);
     TRY(prune.run());
-    auto insert = TRY(db->prepare("INSERT INTO sms_codes (phone, purpose, code_hash, salt, client_address, created_at, "
-                                  "expires_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"));
+    auto insert =
+        TRY(db->prepare("INSERT INTO sms_codes (phone, purpose, code_hash, salt, client_address, created_at, "
+                        "expires_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"));
     insert.bindText(1, code.phone);
     insert.bindText(2, code.purpose);
     insert.bindText(3, code.codeHash);
@@ -287,7 +301,8 @@ Result<Ok> SqliteRepository::removeCode(std::int64_t codeId) {
     return remove.run();
 }
 
-Result<std::optional<StoredCode>> SqliteRepository::latestCode(const std::string& phone, const std::string& purpose) {
+Result<std::optional<StoredCode>> SqliteRepository::latestCode(const std::string& phone,
+                                                               const std::string& purpose) {
     auto db = TRY(m_pool->acquire());
     auto find = TRY(db->prepare("SELECT id, code_hash, salt, attempts, expires_at, used FROM sms_codes "
                                 "WHERE phone = ?1 AND purpose = ?2 ORDER BY id DESC LIMIT 1"));
@@ -301,7 +316,8 @@ Result<std::optional<StoredCode>> SqliteRepository::latestCode(const std::string
 Result<int> SqliteRepository::addCodeAttempt(std::int64_t codeId) {
     auto lock = TRY(writing());
     auto db = TRY(m_pool->acquire());
-    auto update = TRY(db->prepare("UPDATE sms_codes SET attempts = attempts + 1 WHERE id = ?1 RETURNING attempts"));
+    auto update =
+        TRY(db->prepare("UPDATE sms_codes SET attempts = attempts + 1 WHERE id = ?1 RETURNING attempts"));
     update.bindInt64(1, codeId);
     int attempts = TRY(update.step()) ? static_cast<int>(update.columnInt64(0)) : 0;
     TRY(update.run());
@@ -336,28 +352,32 @@ Result<WriteOutcome<SettingsRecord>> SqliteRepository::writeSettings(std::int64_
     std::optional<SettingsRecord> current;
     auto find = TRY(db->prepare("SELECT data, revision, modified_at FROM settings WHERE account_id = ?1"));
     find.bindInt64(1, accountId);
-    if (TRY(find.step())) current = SettingsRecord{jsonColumn(find, 0), {find.columnDouble(1), find.columnDouble(2)}};
+    if (TRY(find.step()))
+        current = SettingsRecord{jsonColumn(find, 0), {find.columnDouble(1), find.columnDouble(2)}};
     bool same = current && toJsonText(current->data) == toJsonText(incoming.data);
-    auto outcome = resolveWrite(current, incoming, baseRevision, same, [&](const SettingsRecord& record) -> Result<Ok> {
-        auto upsert = TRY(db->prepare("INSERT INTO settings (account_id, data, revision, modified_at) VALUES (?1, ?2, ?3, ?4) "
-                                      "ON CONFLICT (account_id) DO UPDATE SET data = excluded.data, "
-                                      "revision = excluded.revision, modified_at = excluded.modified_at"));
-        upsert.bindInt64(1, accountId);
-        upsert.bindText(2, toJsonText(record.data));
-        upsert.bindInt64(3, static_cast<std::int64_t>(record.stamp.revision));
-        upsert.bindDouble(4, record.stamp.modifiedAt);
-        return upsert.run();
-    });
+    auto outcome =
+        resolveWrite(current, incoming, baseRevision, same, [&](const SettingsRecord& record) -> Result<Ok> {
+            auto upsert = TRY(db->prepare(
+                "INSERT INTO settings (account_id, data, revision, modified_at) VALUES (?1, ?2, ?3, ?4) "
+                "ON CONFLICT (account_id) DO UPDATE SET data = excluded.data, "
+                "revision = excluded.revision, modified_at = excluded.modified_at"));
+            upsert.bindInt64(1, accountId);
+            upsert.bindText(2, toJsonText(record.data));
+            upsert.bindInt64(3, static_cast<std::int64_t>(record.stamp.revision));
+            upsert.bindDouble(4, record.stamp.modifiedAt);
+            return upsert.run();
+        });
     if (!outcome) return outcome;
     TRY(tx.commit());
     return outcome;
 }
 
-Result<std::vector<WorkDayRecord>> SqliteRepository::workDays(std::int64_t accountId, const std::string& fromDate,
-                                                              const std::string& toDate) {
+Result<std::vector<WorkDayRecord>>
+SqliteRepository::workDays(std::int64_t accountId, const std::string& fromDate, const std::string& toDate) {
     auto db = TRY(m_pool->acquire());
-    auto find = TRY(db->prepare(sqlText("SELECT ", workDayColumns,
-                                        " FROM work_days WHERE account_id = ?1 AND day >= ?2 AND day <= ?3 ORDER BY day")));
+    auto find = TRY(db->prepare(
+        sqlText("SELECT ", workDayColumns,
+                " FROM work_days WHERE account_id = ?1 AND day >= ?2 AND day <= ?3 ORDER BY day")));
     find.bindInt64(1, accountId);
     find.bindText(2, fromDate);
     find.bindText(3, toDate);
@@ -366,7 +386,8 @@ Result<std::vector<WorkDayRecord>> SqliteRepository::workDays(std::int64_t accou
 
 Result<std::vector<WorkDayRecord>> SqliteRepository::allWorkDays(std::int64_t accountId) {
     auto db = TRY(m_pool->acquire());
-    auto find = TRY(db->prepare(sqlText("SELECT ", workDayColumns, " FROM work_days WHERE account_id = ?1 ORDER BY day")));
+    auto find = TRY(db->prepare(
+        sqlText("SELECT ", workDayColumns, " FROM work_days WHERE account_id = ?1 ORDER BY day")));
     find.bindInt64(1, accountId);
     return workDayRows(find);
 }
@@ -379,25 +400,28 @@ Result<WriteOutcome<WorkDayRecord>> SqliteRepository::writeWorkDay(std::int64_t 
     Transaction tx(*db);
     TRY(tx.begin());
     std::optional<WorkDayRecord> current;
-    auto find = TRY(db->prepare(sqlText("SELECT ", workDayColumns, " FROM work_days WHERE account_id = ?1 AND day = ?2")));
+    auto find = TRY(db->prepare(
+        sqlText("SELECT ", workDayColumns, " FROM work_days WHERE account_id = ?1 AND day = ?2")));
     find.bindInt64(1, accountId);
     find.bindText(2, incoming.date);
     if (TRY(find.step())) current = workDayOf(find);
     bool same = current && current->minutes == incoming.minutes &&
                 toJsonText(current->billing) == toJsonText(incoming.billing);
-    auto outcome = resolveWrite(current, incoming, baseRevision, same, [&](const WorkDayRecord& record) -> Result<Ok> {
-        auto upsert = TRY(db->prepare("INSERT INTO work_days (account_id, day, minutes, billing, revision, modified_at) "
-                                      "VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT (account_id, day) DO UPDATE SET "
-                                      "minutes = excluded.minutes, billing = excluded.billing, "
-                                      "revision = excluded.revision, modified_at = excluded.modified_at"));
-        upsert.bindInt64(1, accountId);
-        upsert.bindText(2, record.date);
-        upsert.bindDouble(3, record.minutes);
-        bindJsonOrNull(upsert, 4, record.billing);
-        upsert.bindInt64(5, static_cast<std::int64_t>(record.stamp.revision));
-        upsert.bindDouble(6, record.stamp.modifiedAt);
-        return upsert.run();
-    });
+    auto outcome =
+        resolveWrite(current, incoming, baseRevision, same, [&](const WorkDayRecord& record) -> Result<Ok> {
+            auto upsert = TRY(db->prepare(
+                "INSERT INTO work_days (account_id, day, minutes, billing, revision, modified_at) "
+                "VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT (account_id, day) DO UPDATE SET "
+                "minutes = excluded.minutes, billing = excluded.billing, "
+                "revision = excluded.revision, modified_at = excluded.modified_at"));
+            upsert.bindInt64(1, accountId);
+            upsert.bindText(2, record.date);
+            upsert.bindDouble(3, record.minutes);
+            bindJsonOrNull(upsert, 4, record.billing);
+            upsert.bindInt64(5, static_cast<std::int64_t>(record.stamp.revision));
+            upsert.bindDouble(6, record.stamp.modifiedAt);
+            return upsert.run();
+        });
     if (!outcome) return outcome;
     TRY(tx.commit());
     return outcome;
@@ -405,7 +429,8 @@ Result<WriteOutcome<WorkDayRecord>> SqliteRepository::writeWorkDay(std::int64_t 
 
 Result<std::vector<WishRecord>> SqliteRepository::wishes(std::int64_t accountId) {
     auto db = TRY(m_pool->acquire());
-    auto find = TRY(db->prepare(sqlText("SELECT ", wishColumns, " FROM wishes WHERE account_id = ?1 ORDER BY id")));
+    auto find =
+        TRY(db->prepare(sqlText("SELECT ", wishColumns, " FROM wishes WHERE account_id = ?1 ORDER BY id")));
     find.bindInt64(1, accountId);
     std::vector<WishRecord> result;
     while (TRY(find.step())) result.push_back(wishOf(find));
@@ -417,8 +442,9 @@ Result<WishRecord> SqliteRepository::addWish(std::int64_t accountId, const WishR
     auto db = TRY(m_pool->acquire());
     Transaction tx(*db);
     TRY(tx.begin());
-    auto insert = TRY(db->prepare("INSERT INTO wishes (account_id, client_id, name, price, done) VALUES (?1, ?2, ?3, ?4, ?5) "
-                                  "ON CONFLICT (account_id, client_id) DO NOTHING"));
+    auto insert = TRY(db->prepare(
+        "INSERT INTO wishes (account_id, client_id, name, price, done) VALUES (?1, ?2, ?3, ?4, ?5) "
+        "ON CONFLICT (account_id, client_id) DO NOTHING"));
     insert.bindInt64(1, accountId);
     if (wish.clientId.empty())
         insert.bindNull(2);
@@ -442,7 +468,7 @@ Result<WishRecord> SqliteRepository::addWish(std::int64_t accountId, const WishR
 }
 
 Result<std::optional<std::int64_t>> SqliteRepository::wishIdOfClientId(std::int64_t accountId,
-                                                                        const std::string& clientId) {
+                                                                       const std::string& clientId) {
     auto db = TRY(m_pool->acquire());
     auto find = TRY(db->prepare("SELECT id FROM wishes WHERE account_id = ?1 AND client_id = ?2"));
     find.bindInt64(1, accountId);
@@ -455,9 +481,10 @@ Result<std::optional<WishRecord>> SqliteRepository::updateWish(std::int64_t acco
                                                                const WishPatch& patch) {
     auto lock = TRY(writing());
     auto db = TRY(m_pool->acquire());
-    auto update = TRY(db->prepare(sqlText("UPDATE wishes SET name = COALESCE(?1, name), price = COALESCE(?2, price), "
-                                          "done = COALESCE(?3, done) WHERE account_id = ?4 AND id = ?5 RETURNING ",
-                                          wishColumns)));
+    auto update =
+        TRY(db->prepare(sqlText("UPDATE wishes SET name = COALESCE(?1, name), price = COALESCE(?2, price), "
+                                "done = COALESCE(?3, done) WHERE account_id = ?4 AND id = ?5 RETURNING ",
+                                wishColumns)));
     if (patch.name)
         update.bindText(1, *patch.name);
     else
@@ -488,12 +515,14 @@ Result<bool> SqliteRepository::removeWish(std::int64_t accountId, std::int64_t w
     return db->changes() == 1;
 }
 
-Result<Ok> SqliteRepository::setAvatar(std::int64_t accountId, const std::string& key, const AvatarRecord& avatar) {
+Result<Ok> SqliteRepository::setAvatar(std::int64_t accountId, const std::string& key,
+                                       const AvatarRecord& avatar) {
     auto lock = TRY(writing());
     auto db = TRY(m_pool->acquire());
-    auto upsert = TRY(db->prepare("INSERT INTO avatars (account_id, key, content_type, bytes) VALUES (?1, ?2, ?3, ?4) "
-                                  "ON CONFLICT (account_id) DO UPDATE SET key = excluded.key, "
-                                  "content_type = excluded.content_type, bytes = excluded.bytes"));
+    auto upsert =
+        TRY(db->prepare("INSERT INTO avatars (account_id, key, content_type, bytes) VALUES (?1, ?2, ?3, ?4) "
+                        "ON CONFLICT (account_id) DO UPDATE SET key = excluded.key, "
+                        "content_type = excluded.content_type, bytes = excluded.bytes"));
     upsert.bindInt64(1, accountId);
     upsert.bindText(2, key);
     upsert.bindText(3, avatar.contentType);

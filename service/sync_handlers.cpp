@@ -60,7 +60,8 @@ ApiOutcome putSettings(HandlerContext& context, const ApiRequest& request, std::
     auto baseRevision = readBaseRevision(*body);
     if (!baseRevision) return Unexpected{baseRevision.error()};
 
-    auto outcome = TRY(context.repository.writeSettings(accountId, {*settings, {0, *modifiedAt}}, *baseRevision));
+    auto outcome =
+        TRY(context.repository.writeSettings(accountId, {*settings, {0, *modifiedAt}}, *baseRevision));
     return Envelope{outcome.stored.data, outcome.stored.stamp.revision, outcome.stored.stamp.modifiedAt,
                     outcome.applied};
 }
@@ -75,7 +76,8 @@ ApiOutcome getWorkLog(HandlerContext& context, const ApiRequest& request, std::i
     if (monthNumber < 1 || monthNumber > 12) return fail(ApiCode::badRequest, "年份或月份无效");
     char prefix[9];
     std::snprintf(prefix, sizeof prefix, "%s-%02d-", year->second.c_str(), monthNumber);
-    auto days = TRY(context.repository.workDays(accountId, std::string(prefix) + "01", std::string(prefix) + "31"));
+    auto days =
+        TRY(context.repository.workDays(accountId, std::string(prefix) + "01", std::string(prefix) + "31"));
     return Envelope{workLogJson(days)};
 }
 
@@ -101,8 +103,8 @@ ApiOutcome putWorkDay(HandlerContext& context, const ApiRequest& request, std::i
 
     auto outcome = TRY(context.repository.writeWorkDay(
         accountId, {date, minutes->get<double>(), std::move(billing), {0, *modifiedAt}}, *baseRevision));
-    return Envelope{workDayData(outcome.stored), outcome.stored.stamp.revision, outcome.stored.stamp.modifiedAt,
-                    outcome.applied};
+    return Envelope{workDayData(outcome.stored), outcome.stored.stamp.revision,
+                    outcome.stored.stamp.modifiedAt, outcome.applied};
 }
 
 } // namespace wt::service

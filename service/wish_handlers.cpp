@@ -41,7 +41,8 @@ ApiResult<double> priceOf(const Json& value) {
 
 // The rows an id in a path may name, in the order to try them: the service's own id, then a client
 // id, since client ids are decimal millisecond times and so look like service ids too.
-Result<std::vector<std::int64_t>> candidateIds(HandlerContext& context, std::int64_t accountId, const std::string& id) {
+Result<std::vector<std::int64_t>> candidateIds(HandlerContext& context, std::int64_t accountId,
+                                               const std::string& id) {
     std::vector<std::int64_t> candidates;
     if (auto serviceId = parseId(id)) candidates.push_back(*serviceId);
     if (!isUtf8(id)) return candidates;
@@ -83,7 +84,8 @@ ApiOutcome createWish(HandlerContext& context, const ApiRequest& request, std::i
         wish.clientId = clientId->get<std::string>();
     }
     // A repeated creation answers the wish it made, even at the limit.
-    const bool repeated = !wish.clientId.empty() && TRY(context.repository.wishIdOfClientId(accountId, wish.clientId));
+    const bool repeated =
+        !wish.clientId.empty() && TRY(context.repository.wishIdOfClientId(accountId, wish.clientId));
     if (!repeated && TRY(context.repository.wishes(accountId)).size() >= maxWishesPerAccount)
         return fail(ApiCode::badRequest, "愿望最多 1000 个");
     return Envelope{wishJson(TRY(context.repository.addWish(accountId, wish)))};
@@ -109,7 +111,8 @@ ApiOutcome updateWish(HandlerContext& context, const ApiRequest& request, std::i
         patch.done = found->get<bool>();
     }
     for (auto id : TRY(candidateIds(context, accountId, wishId)))
-        if (auto updated = TRY(context.repository.updateWish(accountId, id, patch))) return Envelope{wishJson(*updated)};
+        if (auto updated = TRY(context.repository.updateWish(accountId, id, patch)))
+            return Envelope{wishJson(*updated)};
     return fail(ApiCode::notFound, "愿望不存在");
 }
 

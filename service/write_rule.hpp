@@ -14,9 +14,9 @@ struct VersionStamp {
 };
 
 enum class WriteDecision {
-    apply,   // store the incoming copy under the next revision
-    repeat,  // the same copy is already stored: answer it as taken, revision unchanged
-    keep,    // the stored copy is newer: answer it instead
+    apply,  // store the incoming copy under the next revision
+    repeat, // the same copy is already stored: answer it as taken, revision unchanged
+    keep,   // the stored copy is newer: answer it instead
 };
 
 // `sameContent` tells whether the incoming copy equals the stored one. A write whose time equals the
@@ -34,8 +34,9 @@ template <typename Record> struct WriteOutcome {
 // Runs the rule over the stored copy (read under the write lock); `store` persists the incoming copy,
 // which carries its new revision by then, and answers Result<Ok>.
 template <typename Record, typename Store>
-Result<WriteOutcome<Record>> resolveWrite(std::optional<Record> current, Record incoming, std::optional<double> baseRevision,
-                                  bool sameContent, Store&& store) {
+Result<WriteOutcome<Record>> resolveWrite(std::optional<Record> current, Record incoming,
+                                          std::optional<double> baseRevision, bool sameContent,
+                                          Store&& store) {
     std::optional<VersionStamp> stamp;
     if (current) stamp = current->stamp;
     switch (decideWrite(stamp, incoming.stamp.modifiedAt, baseRevision, sameContent)) {

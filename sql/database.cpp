@@ -9,7 +9,7 @@
 namespace wt::sql {
 
 Result<std::unique_ptr<Database>> Database::open(const std::filesystem::path& path,
-                                                           const DatabaseOptions& options) {
+                                                 const DatabaseOptions& options) {
     sqlite3* db = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
@@ -26,9 +26,12 @@ Result<std::unique_ptr<Database>> Database::open(const std::filesystem::path& pa
     // A file the process may not write still opens, for reading: the journal mode it was written
     // with stays, and every write fails with the database's message.
     if (sqlite3_db_readonly(db, "main") != 1)
-        setup += options.journalMode == JournalMode::wal ? "PRAGMA journal_mode = WAL;" : "PRAGMA journal_mode = DELETE;";
-    setup += options.syncMode == SyncMode::full ? "PRAGMA synchronous = FULL;" : "PRAGMA synchronous = NORMAL;";
-    if (options.maxPageCount > 0) setup += "PRAGMA max_page_count = " + std::to_string(options.maxPageCount) + ";";
+        setup += options.journalMode == JournalMode::wal ? "PRAGMA journal_mode = WAL;"
+                                                         : "PRAGMA journal_mode = DELETE;";
+    setup +=
+        options.syncMode == SyncMode::full ? "PRAGMA synchronous = FULL;" : "PRAGMA synchronous = NORMAL;";
+    if (options.maxPageCount > 0)
+        setup += "PRAGMA max_page_count = " + std::to_string(options.maxPageCount) + ";";
     // The first statement reads the file, so a file that is no database fails here, not later.
     if (auto done = database->execute(setup); !done) return Unexpected{done.error()};
     return database;
@@ -90,7 +93,8 @@ Result<Ok> Database::migrate(std::span<const std::string_view> steps) {
         const auto current = static_cast<std::size_t>(*version);
         if (current == steps.size()) return Ok{};
         if (current > steps.size())
-            return Unexpected{Error{ErrorCode::failedPrecondition, "the database was written by a newer version of the program"}};
+            return Unexpected{Error{ErrorCode::failedPrecondition,
+                                    "the database was written by a newer version of the program"}};
 
         if (auto done = execute(steps[current]); !done) return done;
         if (auto done = execute("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL);"

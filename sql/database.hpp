@@ -50,7 +50,7 @@ class Database {
   public:
     // Opens the file, creating it when missing (but not its folder).
     static Result<std::unique_ptr<Database>> open(const std::filesystem::path& path,
-                                                            const DatabaseOptions& options = {});
+                                                  const DatabaseOptions& options = {});
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
     ~Database();

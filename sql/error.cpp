@@ -7,25 +7,17 @@ namespace wt::sql {
 ErrorCode errorCodeOfSqlite(int resultCode) {
     switch (resultCode & 0xff) {
     case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return ErrorCode::unavailable;
+    case SQLITE_LOCKED: return ErrorCode::unavailable;
     case SQLITE_READONLY:
-    case SQLITE_PERM:
-        return ErrorCode::permissionDenied;
-    case SQLITE_FULL:
-        return ErrorCode::resourceExhausted;
+    case SQLITE_PERM: return ErrorCode::permissionDenied;
+    case SQLITE_FULL: return ErrorCode::resourceExhausted;
     case SQLITE_IOERR:
-    case SQLITE_CANTOPEN:
-        return ErrorCode::unavailable;
+    case SQLITE_CANTOPEN: return ErrorCode::unavailable;
     case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-        return ErrorCode::dataLoss;
-    case SQLITE_CONSTRAINT:
-        return ErrorCode::failedPrecondition;
-    case SQLITE_INTERRUPT:
-        return ErrorCode::deadlineExceeded;
-    default:
-        return ErrorCode::internal;
+    case SQLITE_NOTADB: return ErrorCode::dataLoss;
+    case SQLITE_CONSTRAINT: return ErrorCode::failedPrecondition;
+    case SQLITE_INTERRUPT: return ErrorCode::deadlineExceeded;
+    default: return ErrorCode::internal;
     }
 }
 

@@ -24,8 +24,8 @@ Statement& Statement::operator=(Statement&& other) noexcept {
 Statement::~Statement() { sqlite3_finalize(m_statement); }
 
 void Statement::bindText(int index, std::string_view value) {
-    [[maybe_unused]] const int rc = sqlite3_bind_text64(m_statement, index, value.data(), value.size(),
-                                                         SQLITE_TRANSIENT, SQLITE_UTF8);
+    [[maybe_unused]] const int rc =
+        sqlite3_bind_text64(m_statement, index, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
     assert(rc == SQLITE_OK);
 }
 
@@ -40,7 +40,8 @@ void Statement::bindDouble(int index, double value) {
 }
 
 void Statement::bindBlob(int index, std::string_view bytes) {
-    [[maybe_unused]] const int rc = sqlite3_bind_blob64(m_statement, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT);
+    [[maybe_unused]] const int rc =
+        sqlite3_bind_blob64(m_statement, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT);
     assert(rc == SQLITE_OK);
 }
 
@@ -84,6 +85,8 @@ std::string Statement::columnBlob(int column) const {
     return std::string(bytes, static_cast<std::size_t>(sqlite3_column_bytes(m_statement, column)));
 }
 
-bool Statement::columnIsNull(int column) const { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
+bool Statement::columnIsNull(int column) const {
+    return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
+}
 
 } // namespace wt::sql

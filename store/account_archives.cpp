@@ -19,7 +19,8 @@ std::string ownerName(const Json& owner) {
 } // namespace
 
 std::string archiveKey(std::string_view ownerId) {
-    return std::string(perAccountPrefixes.accountArchive) + (ownerId.empty() ? std::string("guest") : std::string(ownerId));
+    return std::string(perAccountPrefixes.accountArchive) +
+           (ownerId.empty() ? std::string("guest") : std::string(ownerId));
 }
 
 bool ownsLiveRecords(const LocalStore& store, std::string_view ownerId) {
@@ -55,7 +56,8 @@ Result<Ok> purgeAccountData(LocalStore& store, std::string_view accountId) {
     if (accountId.empty()) return Ok{};
     return store.runAtomically([&]() -> Result<Ok> {
         if (ownsLiveRecords(store, accountId)) TRY(switchOwner(store, {}));
-        for (const auto prefix : perAccountKeyPrefixes) TRY(store.remove(std::string(prefix) + std::string(accountId)));
+        for (const auto prefix : perAccountKeyPrefixes)
+            TRY(store.remove(std::string(prefix) + std::string(accountId)));
         return Ok{};
     });
 }

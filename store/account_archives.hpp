@@ -1,7 +1,8 @@
 #pragma once
-// Whose records are live (the keys involved are in store/storage_keys.hpp). The live records belong to one owner at a time, named by
-// `data_owner_uid` (the empty text, or nothing stored, for the guest). Switching the owner puts the
-// live records into the old owner's archive and brings back the new owner's. Core thread only.
+// Whose records are live (the keys involved are in store/storage_keys.hpp). The live records belong to one
+// owner at a time, named by `data_owner_uid` (the empty text, or nothing stored, for the guest). Switching
+// the owner puts the live records into the old owner's archive and brings back the new owner's. Core thread
+// only.
 
 #include "base/result.hpp"
 

@@ -11,14 +11,9 @@
 namespace wt {
 
 AppState::AppState(LocalStore& store, const Clock& clock, CloudHandoff& cloud)
-    : m_store(store),
-      m_clock(clock),
-      m_cloud(cloud),
-      m_salaryStore(store, clock),
-      m_params(m_salaryStore.getParams()),
-      m_fishing(m_salaryStore.getFishingState()),
-      m_isDark(store.get(storageKeys.themeMode) == "dark"),
-      m_workLog(m_salaryStore.getWorkLog()) {
+    : m_store(store), m_clock(clock), m_cloud(cloud), m_salaryStore(store, clock),
+      m_params(m_salaryStore.getParams()), m_fishing(m_salaryStore.getFishingState()),
+      m_isDark(store.get(storageKeys.themeMode) == "dark"), m_workLog(m_salaryStore.getWorkLog()) {
     m_themeWriter = m_isDark.subscribe([this](const bool& dark) {
         // The theme is only a preference: when the store refuses it, the window still switches and
         // the start-up must not fail over it.

@@ -58,7 +58,8 @@ class AppState {
     Result<FishingState> applyFishing(bool isFishing);
     // Answers the entry that stands for the date afterwards; the day is published and queued even
     // when it did not change.
-    Result<WorkLogEntry> applyWorkLog(CivilDate date, double minutes, WorkLogSource source = WorkLogSource::manual);
+    Result<WorkLogEntry> applyWorkLog(CivilDate date, double minutes,
+                                      WorkLogSource source = WorkLogSource::manual);
     // Turns today (by the clock) back to automatic timing; answers the new entry.
     Result<WorkLogEntry> resumeAutomaticToday();
 

@@ -15,7 +15,8 @@ class CloudHandoff {
   public:
     virtual ~CloudHandoff() = default;
     virtual void queueSettings(const SalaryParams& params) = 0;
-    virtual void queueWorkDay(const std::string& dateKey, double minutes, const std::optional<BillingSnapshot>& billing) = 0;
+    virtual void queueWorkDay(const std::string& dateKey, double minutes,
+                              const std::optional<BillingSnapshot>& billing) = 0;
     // A new wish, under the id it was stored with here (the client id). The service's id, once
     // known, is written into the stored wishlist by the sync, not by the caller.
     virtual void queueWishCreate(const std::string& name, double price, const std::string& clientId) = 0;

@@ -42,7 +42,7 @@ Result<Ok> prepareFile(const std::filesystem::path& file) {
 } // namespace
 
 Result<std::unique_ptr<LocalStore>> LocalStore::open(const std::filesystem::path& file,
-                                                                     const sql::DatabaseOptions& options) {
+                                                     const sql::DatabaseOptions& options) {
     if (auto prepared = prepareFile(file); !prepared) return Unexpected{prepared.error()};
     auto database = sql::Database::open(file, options);
     if (!database) return Unexpected{database.error()};
@@ -81,8 +81,9 @@ Json LocalStore::get(std::string_view key) const { return *getShared(key); }
 
 Json LocalStore::getForUpdate(std::string_view key) {
     const auto text = getRaw(key);
-    if (const auto known = m_decoded.find(key);
-        text && known != m_decoded.end() && known->second.text == *text && known->second.value.use_count() == 1) {
+    if (const auto known = m_decoded.find(key); text && known != m_decoded.end() &&
+                                                known->second.text == *text &&
+                                                known->second.value.use_count() == 1) {
         Json value = std::move(*known->second.value);
         m_decoded.erase(known);
         return value;
@@ -101,8 +102,8 @@ void LocalStore::remember(std::string_view key, std::string text, std::shared_pt
 }
 
 Result<Ok> LocalStore::setRaw(std::string_view key, std::string_view text) {
-    auto statement = TRY(m_database->prepare(
-        "INSERT INTO entries (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value"));
+    auto statement = TRY(m_database->prepare("INSERT INTO entries (key, value) VALUES (?1, ?2) ON CONFLICT "
+                                             "(key) DO UPDATE SET value = excluded.value"));
     statement.bindText(1, key);
     statement.bindText(2, text);
     return statement.run();

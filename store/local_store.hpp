@@ -24,7 +24,7 @@ class LocalStore {
     // Opens (creating when missing) the database file. A new folder is made readable by its owner
     // only, and so is a new file: the store holds the sign-in token.
     static Result<std::unique_ptr<LocalStore>> open(const std::filesystem::path& file,
-                                                                   const sql::DatabaseOptions& options = {});
+                                                    const sql::DatabaseOptions& options = {});
     ~LocalStore();
 
     // The decoded value; null when the key is absent, holds the empty text, or cannot be read or

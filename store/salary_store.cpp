@@ -27,7 +27,8 @@ bool wasRepaired(const Json& stored, const SalaryParams& repaired) {
     for (const auto& [name, value] : result.items()) {
         const auto fromStored = stored.find(name);
         const auto fromDefaults = defaults.find(name);
-        if (fromStored != stored.end() ? *fromStored != value : fromDefaults == defaults.end() || *fromDefaults != value)
+        if (fromStored != stored.end() ? *fromStored != value
+                                       : fromDefaults == defaults.end() || *fromDefaults != value)
             return true;
     }
     return false;
@@ -35,7 +36,8 @@ bool wasRepaired(const Json& stored, const SalaryParams& repaired) {
 
 // The one write of a validated record: overtime paid at a fixed hourly amount of 0 is stored off.
 Result<SalaryParams> storeParams(LocalStore& store, SalaryParams params) {
-    params.isOvertime = params.isOvertime && (params.overtimeType != OvertimeType::hour || params.overtimeHourly > 0);
+    params.isOvertime =
+        params.isOvertime && (params.overtimeType != OvertimeType::hour || params.overtimeHourly > 0);
     TRY(store.set(storageKeys.salaryParams, toJson(params)));
     return params;
 }
@@ -52,7 +54,8 @@ bool holdsSameRecord(const Json& stored, const WorkLogEntry& entry) {
     const auto minutes = stored.find("minutes");
     const auto billing = stored.find("billing");
     return minutes != stored.end() && minutes->is_number() && minutes->get<double>() == entry.minutes &&
-           billing != stored.end() && entry.billing && toJsonText(*billing) == toJsonText(toJson(*entry.billing));
+           billing != stored.end() && entry.billing &&
+           toJsonText(*billing) == toJsonText(toJson(*entry.billing));
 }
 
 } // namespace
@@ -84,7 +87,9 @@ Result<SalaryParams> SalaryStore::resetParams() {
     return defaultParams();
 }
 
-FishingState SalaryStore::getFishingState() const { return fishingStateFromJson(m_store.get(storageKeys.fishingState)); }
+FishingState SalaryStore::getFishingState() const {
+    return fishingStateFromJson(m_store.get(storageKeys.fishingState));
+}
 
 Result<FishingState> SalaryStore::setFishing(bool isFishing) {
     const FishingState state{isFishing, isFishing ? m_clock.nowMs() : 0};
@@ -151,7 +156,8 @@ Result<WorkLogEntry> SalaryStore::setWorkLogOfDate(CivilDate date, double minute
             if (old) oldStored = log->at(day);
         }
     }
-    if (source == WorkLogSource::automatic && old && old->billing && old->billing->manual == true) return *old;
+    if (source == WorkLogSource::automatic && old && old->billing && old->billing->manual == true)
+        return *old;
 
     const bool past = day < dateKey(m_clock.localNow().date());
     WorkLogEntry entry = makeWorkLogEntry(getParams(), date, minutes, old && past ? &*old : nullptr, now);

@@ -40,10 +40,10 @@ inline constexpr std::array<std::string_view, 6> archivedKeys = {
 
 // Every per-account prefix, for removing an account's keys together.
 inline constexpr std::array<std::string_view, 8> perAccountKeyPrefixes = {
-    perAccountPrefixes.accountArchive,   perAccountPrefixes.syncOutbox,
-    perAccountPrefixes.settingsRevision, perAccountPrefixes.syncStatus,
+    perAccountPrefixes.accountArchive,         perAccountPrefixes.syncOutbox,
+    perAccountPrefixes.settingsRevision,       perAccountPrefixes.syncStatus,
     perAccountPrefixes.settingsConflictBackup, perAccountPrefixes.wishIds,
-    perAccountPrefixes.workConflicts,    perAccountPrefixes.workConflictBackup,
+    perAccountPrefixes.workConflicts,          perAccountPrefixes.workConflictBackup,
 };
 
 } // namespace wt

@@ -25,7 +25,8 @@ double revisionOf(const Json& element) {
 OutboxEntry entryOf(const Json& element) {
     OutboxEntry entry;
     if (!element.is_object()) return entry;
-    if (auto key = element.find("key"); key != element.end() && key->is_string()) entry.key = key->get<std::string>();
+    if (auto key = element.find("key"); key != element.end() && key->is_string())
+        entry.key = key->get<std::string>();
     entry.revision = revisionOf(element);
     if (auto payload = element.find("payload"); payload != element.end()) entry.payload = *payload;
     return entry;
@@ -47,7 +48,8 @@ boost::asio::awaitable<FlushReport> flushPass(SyncOutbox outbox, SyncOutbox::Sen
         if (!list.is_array()) continue;
         Json kept = Json::array();
         for (auto& element : list)
-            if (!(hasKey(element, entry.key) && revisionOf(element) == entry.revision)) kept.push_back(std::move(element));
+            if (!(hasKey(element, entry.key) && revisionOf(element) == entry.revision))
+                kept.push_back(std::move(element));
         if (kept.size() == list.size()) continue;
         if (auto removed = store.set(outbox.storageKey(), kept); !removed) {
             report.stoppedBy = std::move(removed).error();
@@ -71,7 +73,8 @@ SyncOutbox::SyncOutbox(LocalStore& store, const Clock& clock, std::string ownerI
     : m_store(&store), m_clock(&clock), m_ownerId(std::move(ownerId)) {}
 
 std::string SyncOutbox::storageKey() const {
-    return std::string(perAccountPrefixes.syncOutbox) + (m_ownerId.empty() ? std::string("guest") : m_ownerId);
+    return std::string(perAccountPrefixes.syncOutbox) +
+           (m_ownerId.empty() ? std::string("guest") : m_ownerId);
 }
 
 Json SyncOutbox::storedList() const {
@@ -87,9 +90,11 @@ std::vector<OutboxEntry> SyncOutbox::entries() const {
 
 Result<OutboxEntry> SyncOutbox::put(std::string_view key, Json payload) {
     Json list = storedList();
-    const auto previous = std::find_if(list.begin(), list.end(), [&](const Json& e) { return hasKey(e, key); });
+    const auto previous =
+        std::find_if(list.begin(), list.end(), [&](const Json& e) { return hasKey(e, key); });
     const double floor = previous == list.end() ? 1 : revisionOf(*previous) + 1;
-    OutboxEntry entry{std::string(key), std::max(static_cast<double>(m_clock->nowMs()), floor), std::move(payload)};
+    OutboxEntry entry{std::string(key), std::max(static_cast<double>(m_clock->nowMs()), floor),
+                      std::move(payload)};
 
     Json stored = Json::array();
     for (auto& element : list)
@@ -113,6 +118,8 @@ Result<Ok> SyncOutbox::advanceSettingsBase(double revision, const Json& newBase)
     return advanceBase("settings", revision, newBase);
 }
 
-boost::asio::awaitable<FlushReport> SyncOutbox::flush(Send send) const { return flushPass(*this, std::move(send), *m_store); }
+boost::asio::awaitable<FlushReport> SyncOutbox::flush(Send send) const {
+    return flushPass(*this, std::move(send), *m_store);
+}
 
 } // namespace wt

@@ -15,7 +15,8 @@ namespace {
 // ASCII blanks, the no-break space and the ideographic space (U+3000), which a Chinese input
 // method types.
 std::string_view trimmedName(std::string_view text) {
-    static constexpr std::array<std::string_view, 8> blanks = {" ", "\t", "\n", "\r", "\f", "\v", "\xC2\xA0", "\xE3\x80\x80"};
+    static constexpr std::array<std::string_view, 8> blanks = {" ",  "\t", "\n",       "\r",
+                                                               "\f", "\v", "\xC2\xA0", "\xE3\x80\x80"};
     bool trimmed = true;
     while (trimmed && !text.empty()) {
         trimmed = false;
@@ -86,7 +87,8 @@ Result<WishItem> WishlistStore::add(std::string_view name, double price) {
 
 Result<std::optional<WishItem>> WishlistStore::toggle(std::string_view id) {
     std::vector<WishItem> items = this->items();
-    const auto it = std::ranges::find_if(items, [id](const WishItem& item) { return wishIdText(item.id) == id; });
+    const auto it =
+        std::ranges::find_if(items, [id](const WishItem& item) { return wishIdText(item.id) == id; });
     if (it == items.end()) return std::optional<WishItem>();
     it->done = !it->done;
     TRY(store(items));
@@ -96,7 +98,8 @@ Result<std::optional<WishItem>> WishlistStore::toggle(std::string_view id) {
 
 Result<std::optional<WishItem>> WishlistStore::remove(std::string_view id) {
     std::vector<WishItem> items = this->items();
-    const auto it = std::ranges::find_if(items, [id](const WishItem& item) { return wishIdText(item.id) == id; });
+    const auto it =
+        std::ranges::find_if(items, [id](const WishItem& item) { return wishIdText(item.id) == id; });
     if (it == items.end()) return std::optional<WishItem>();
     const WishItem removed = *it;
     items.erase(it);

@@ -19,8 +19,8 @@ Subscription WorkDayChanges::subscribe(Subscriber subscriber) {
 
 void WorkDayChanges::publish(const WorkDayChange& change) {
     // A subscriber may subscribe or unsubscribe while being called; call a copy of the list.
-    const std::vector<std::pair<std::uint64_t, std::shared_ptr<Subscriber>>> current(m_registry->subscribers.begin(),
-                                                                                     m_registry->subscribers.end());
+    const std::vector<std::pair<std::uint64_t, std::shared_ptr<Subscriber>>> current(
+        m_registry->subscribers.begin(), m_registry->subscribers.end());
     for (const auto& [id, subscriber] : current)
         if (m_registry->subscribers.contains(id)) (*subscriber)(change);
 }

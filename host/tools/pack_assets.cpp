@@ -81,11 +81,9 @@ int main(int argc, char** argv) {
             entries.push_back({prefix, readFile(root)});
             continue;
         }
-        if (!fs::is_directory(root))
-            continue;
+        if (!fs::is_directory(root)) continue;
         for (const auto& item : fs::recursive_directory_iterator(root)) {
-            if (!item.is_regular_file())
-                continue;
+            if (!item.is_regular_file()) continue;
             std::string relative = fs::relative(item.path(), root).generic_string();
             entries.push_back({prefix + "/" + relative, readFile(item.path())});
         }
@@ -105,8 +103,7 @@ int main(int argc, char** argv) {
         std::string packed = compress(entries[i].bytes);
         out << "const unsigned char fileData" << i << "[] = {";
         for (std::size_t j = 0; j < packed.size(); ++j) {
-            if (j % 24 == 0)
-                out << "\n";
+            if (j % 24 == 0) out << "\n";
             out << static_cast<unsigned>(static_cast<unsigned char>(packed[j])) << ",";
         }
         out << "\n};\n\n";
@@ -120,8 +117,7 @@ int main(int argc, char** argv) {
            "namespace wt\n";
 
     std::string text = out.str();
-    if (fs::exists(argv[1]) && readFile(argv[1]) == text)
-        return 0;
+    if (fs::exists(argv[1]) && readFile(argv[1]) == text) return 0;
     std::ofstream(argv[1], std::ios::binary) << text;
     return 0;
 }

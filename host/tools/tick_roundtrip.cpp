@@ -82,8 +82,7 @@ void sendOne(Probe* probe) {
 
 void onLoad(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
     auto* probe = static_cast<Probe*>(data);
-    if (event != WEBKIT_LOAD_FINISHED || probe->started)
-        return;
+    if (event != WEBKIT_LOAD_FINISHED || probe->started) return;
     probe->started = true;
     // Let the page settle into its own 80 ms and 1000 ms rhythm first.
     g_timeout_add_once(
@@ -114,8 +113,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     auto probe = std::make_unique<Probe>();
-    if (argc > 1)
-        probe->count = std::max(10, std::atoi(argv[1]));
+    if (argc > 1) probe->count = std::max(10, std::atoi(argv[1]));
     probe->config = wt::buildHostConfig(wt::buildInfo::serviceOrigin);
     wt::registerStoredFileScheme(webkit_web_context_get_default(), probe->config.contentPolicy);
     GtkApplication* app = gtk_application_new("com.wagetick.app.probe", G_APPLICATION_NON_UNIQUE);

@@ -22,9 +22,16 @@ constexpr std::int64_t minute = 60 * 1000;
 class AccountServiceTest : public ::testing::Test {
   protected:
     std::vector<std::string> serviceArgs(const std::string& listen = "127.0.0.1:0") const {
-        return {"--sms",        "console", "--sms-resend-seconds", "0", "--backup-dir", "off",
-                "--database",   "sqlite:" + m_serviceFolder.file("service.sqlite3").string(),
-                "--listen",     listen};
+        return {"--sms",
+                "console",
+                "--sms-resend-seconds",
+                "0",
+                "--backup-dir",
+                "off",
+                "--database",
+                "sqlite:" + m_serviceFolder.file("service.sqlite3").string(),
+                "--listen",
+                listen};
     }
     std::unique_ptr<Device> device(std::int64_t nowMs = march4) {
         return std::make_unique<Device>(m_io, m_service->origin(), nowMs);
@@ -206,7 +213,9 @@ TEST_F(AccountServiceTest, AWishMadeOfflineIsCreatedBeforeItsUpdate) {
     const unsigned short port = m_service->port();
     m_service->stop();
 
-    ASSERT_TRUE(a->store->set(storageKeys.wishlist, Json::parse(R"([{"id":"wish_1_abc","name":"耳机","price":999,"done":false}])")));
+    ASSERT_TRUE(
+        a->store->set(storageKeys.wishlist,
+                      Json::parse(R"([{"id":"wish_1_abc","name":"耳机","price":999,"done":false}])")));
     a->sync.queueWishCreate("耳机", 999, "wish_1_abc");
     a->sync.queueWishUpdate(Json("wish_1_abc"), Json{{"done", true}});
     a->run(a->sync.flushOutbox());

@@ -41,7 +41,8 @@ TEST_F(AvatarRefresherTest, ReportsThatChangeNothing) {
         std::string token;
         std::string failed;
     };
-    for (const auto& c : std::vector<Case>{{"signed out", "", url}, {"not the shown picture", "t", "http://127.0.0.1/old.png"},
+    for (const auto& c : std::vector<Case>{{"signed out", "", url},
+                                           {"not the shown picture", "t", "http://127.0.0.1/old.png"},
                                            {"no address", "t", ""}}) {
         SCOPED_TRACE(c.name);
         token = c.token;

@@ -24,7 +24,9 @@ class CloudSyncTest : public ::testing::Test {
         m_tokens.storeToken("t");
         EXPECT_TRUE(m_store->set(storageKeys.dataOwner, "42"));
     }
-    template <typename T> T run(boost::asio::awaitable<T> task) { return testing::runToEnd(m_io, std::move(task)); }
+    template <typename T> T run(boost::asio::awaitable<T> task) {
+        return testing::runToEnd(m_io, std::move(task));
+    }
     void run(boost::asio::awaitable<void> task) { testing::runToEnd(m_io, std::move(task)); }
     std::vector<OutboxEntry> outbox() const { return SyncOutbox(*m_store, m_clock, "42").entries(); }
 
@@ -40,8 +42,9 @@ class CloudSyncTest : public ::testing::Test {
 };
 
 TEST_F(CloudSyncTest, ANewerCopyIsAdoptedAndPublished) {
-    m_transport->script = {{Kind::answer, 200,
-                            R"({"code":"OK","applied":false,"revision":9,"modifiedAt":5000,"data":{"minutes":300,"billing":null}})"}};
+    m_transport->script = {
+        {Kind::answer, 200,
+         R"({"code":"OK","applied":false,"revision":9,"modifiedAt":5000,"data":{"minutes":300,"billing":null}})"}};
     ASSERT_TRUE(m_state.applyWorkLog({2026, 3, 3}, 100));
     run(m_sync.flushOutbox());
     EXPECT_TRUE(outbox().empty());
@@ -53,13 +56,14 @@ TEST_F(CloudSyncTest, ANewerCopyIsAdoptedAndPublished) {
 }
 
 TEST_F(CloudSyncTest, AChangeMadeWhileTheAnswerWasAwaitedStaysQueuedOnTheNewBase) {
-    m_transport->script = {{Kind::answer, 200,
-                            R"({"code":"OK","applied":false,"revision":9,"modifiedAt":5000,"data":{"minutes":300,"billing":null}})",
-                            [this] {
-                                m_clock.advance(1000);
-                                ASSERT_TRUE(m_state.applyWorkLog({2026, 3, 3}, 150));
-                            }},
-                           {Kind::fail}};
+    m_transport->script = {
+        {Kind::answer, 200,
+         R"({"code":"OK","applied":false,"revision":9,"modifiedAt":5000,"data":{"minutes":300,"billing":null}})",
+         [this] {
+             m_clock.advance(1000);
+             ASSERT_TRUE(m_state.applyWorkLog({2026, 3, 3}, 150));
+         }},
+        {Kind::fail}};
     ASSERT_TRUE(m_state.applyWorkLog({2026, 3, 3}, 100));
     run(m_sync.flushOutbox());
     EXPECT_EQ(m_state.workLog().at("2026-03-03").minutes, 150);

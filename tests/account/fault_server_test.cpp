@@ -49,14 +49,18 @@ TEST(FaultServer, EveryFaultIsOneResult) {
         std::string message;
     };
     const std::vector<Case> cases = {
-        {"cut off mid-body", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{\"code\":\"OK\"", false, "NETWORK",
-         "网络异常，请检查网络后重试"},
-        {"500 page", "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 5\r\n\r\noops!", false, std::nullopt, "请求失败(500)"},
-        {"413 without body", "HTTP/1.1 413 Payload Too Large\r\nContent-Length: 0\r\n\r\n", false, std::nullopt, "请求失败(413)"},
-        {"401", "HTTP/1.1 401 Unauthorized\r\nContent-Length: 0\r\n\r\n", false, "UNAUTHORIZED", "登录已过期"},
-        {"not an envelope", "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\n\"hi\"", false, std::nullopt, "请求失败(200)"},
-        {"slower than the limit", "HTTP/1.1 200 OK\r\nContent-Length: 13\r\n\r\n{\"code\":\"OK\"}", true, "NETWORK",
-         "网络异常，请检查网络后重试"},
+        {"cut off mid-body", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{\"code\":\"OK\"", false,
+         "NETWORK", "网络异常，请检查网络后重试"},
+        {"500 page", "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 5\r\n\r\noops!", false,
+         std::nullopt, "请求失败(500)"},
+        {"413 without body", "HTTP/1.1 413 Payload Too Large\r\nContent-Length: 0\r\n\r\n", false,
+         std::nullopt, "请求失败(413)"},
+        {"401", "HTTP/1.1 401 Unauthorized\r\nContent-Length: 0\r\n\r\n", false, "UNAUTHORIZED",
+         "登录已过期"},
+        {"not an envelope", "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\n\"hi\"", false, std::nullopt,
+         "请求失败(200)"},
+        {"slower than the limit", "HTTP/1.1 200 OK\r\nContent-Length: 13\r\n\r\n{\"code\":\"OK\"}", true,
+         "NETWORK", "网络异常，请检查网络后重试"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -68,7 +72,8 @@ TEST(FaultServer, EveryFaultIsOneResult) {
         tcp::acceptor acceptor(io, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
         const std::string origin = "http://127.0.0.1:" + std::to_string(acceptor.local_endpoint().port());
         asio::co_spawn(io, serve(acceptor, c.reply, c.hang), [](std::exception_ptr) {});
-        ServiceClient client(io.get_executor(), makeBeastTransport(io.get_executor(), origin, serviceTimeLimit), tokens,
+        ServiceClient client(io.get_executor(),
+                             makeBeastTransport(io.get_executor(), origin, serviceTimeLimit), tokens,
                              std::chrono::milliseconds(300));
         const ServiceResult result = testing::runToEnd(io, client.me());
         ASSERT_FALSE(result.ok());
@@ -82,7 +87,9 @@ TEST(FaultServer, PlainHttpToAHostThatIsNotLoopbackIsRefused) {
     auto store = std::move(LocalStore::open(folder.file())).value();
     TokenStore tokens(*store);
     asio::io_context io;
-    ServiceClient client(io.get_executor(), makeBeastTransport(io.get_executor(), "http://example.com", serviceTimeLimit), tokens);
+    ServiceClient client(io.get_executor(),
+                         makeBeastTransport(io.get_executor(), "http://example.com", serviceTimeLimit),
+                         tokens);
     const ServiceResult result = testing::runToEnd(io, client.me());
     EXPECT_TRUE(result.hasCode(serviceCodes.network));
 }

@@ -34,10 +34,12 @@ class ScriptedTransport final : public ServiceTransport {
         if (!script.empty()) script.pop_front();
         if (next.meanwhile) next.meanwhile();
         if (next.kind == ScriptedAnswer::Kind::hang) {
-            boost::asio::steady_timer never(co_await boost::asio::this_coro::executor, boost::asio::steady_timer::time_point::max());
+            boost::asio::steady_timer never(co_await boost::asio::this_coro::executor,
+                                            boost::asio::steady_timer::time_point::max());
             co_await never.async_wait(boost::asio::as_tuple(boost::asio::use_awaitable));
         }
-        if (next.kind != ScriptedAnswer::Kind::answer) co_return failure(ErrorCode::unavailable, "connection refused");
+        if (next.kind != ScriptedAnswer::Kind::answer)
+            co_return failure(ErrorCode::unavailable, "connection refused");
         co_return HttpAnswer{next.status, next.body};
     }
 

@@ -23,7 +23,9 @@ class ServiceClientTest : public ::testing::Test {
         m_client = std::make_unique<ServiceClient>(m_io.get_executor(), std::move(transport), m_tokens,
                                                    std::chrono::milliseconds(50));
     }
-    ServiceResult run(boost::asio::awaitable<ServiceResult> task) { return testing::runToEnd(m_io, std::move(task)); }
+    ServiceResult run(boost::asio::awaitable<ServiceResult> task) {
+        return testing::runToEnd(m_io, std::move(task));
+    }
 
     testing::TempFolder m_folder;
     boost::asio::io_context m_io;
@@ -42,12 +44,23 @@ TEST_F(ServiceClientTest, EveryOutcomeIsOneResult) {
         bool tokenKept;
     };
     const std::vector<Case> cases = {
-        {"success", {Kind::answer, 200, R"({"code":"OK","data":{"a":1},"revision":7,"modifiedAt":5,"applied":false})"},
-         std::nullopt, "", true},
+        {"success",
+         {Kind::answer, 200, R"({"code":"OK","data":{"a":1},"revision":7,"modifiedAt":5,"applied":false})"},
+         std::nullopt,
+         "",
+         true},
         {"401 without body", {Kind::answer, 401, ""}, "UNAUTHORIZED", "登录已过期", false},
-        {"401 with message", {Kind::answer, 401, R"({"code":"UNAUTHORIZED","message":"请重新登录"})"}, "UNAUTHORIZED", "请重新登录", false},
+        {"401 with message",
+         {Kind::answer, 401, R"({"code":"UNAUTHORIZED","message":"请重新登录"})"},
+         "UNAUTHORIZED",
+         "请重新登录",
+         false},
         {"500 not JSON", {Kind::answer, 500, "<html>oops"}, std::nullopt, "请求失败(500)", true},
-        {"413 envelope", {Kind::answer, 413, R"({"code":"PAYLOAD_TOO_LARGE","message":"太大"})"}, "PAYLOAD_TOO_LARGE", "太大", true},
+        {"413 envelope",
+         {Kind::answer, 413, R"({"code":"PAYLOAD_TOO_LARGE","message":"太大"})"},
+         "PAYLOAD_TOO_LARGE",
+         "太大",
+         true},
         {"200 not OK", {Kind::answer, 200, R"({"code":"ERR","message":"x"})"}, "ERR", "x", true},
         {"JSON that is not an envelope", {Kind::answer, 200, "[1,2]"}, std::nullopt, "请求失败(200)", true},
         {"no connection", {Kind::fail}, "NETWORK", "网络异常，请检查网络后重试", true},
@@ -93,7 +106,8 @@ TEST_F(ServiceClientTest, HeadersBodiesAndPaths) {
     using Headers = std::vector<std::pair<std::string, std::string>>;
     EXPECT_EQ(sent[0].headers, (Headers{{"Content-Type", "application/json"}}));
     EXPECT_FALSE(sent[0].body);
-    EXPECT_EQ(sent[1].headers, (Headers{{"Content-Type", "application/json"}, {"Authorization", "Bearer abc"}}));
+    EXPECT_EQ(sent[1].headers,
+              (Headers{{"Content-Type", "application/json"}, {"Authorization", "Bearer abc"}}));
     EXPECT_EQ(sent[1].body, "{}");
     EXPECT_EQ(sent[2].target, "/api/work-log?all=1&year=2026&month=3");
     EXPECT_EQ(sent[2].method, "GET");
@@ -106,10 +120,14 @@ TEST(ServiceOrigin, PlainHttpOnlyForLoopback) {
         const char* port;
     };
     const std::vector<Case> cases = {
-        {"https://api.example.com", true, "443"}, {"http://127.0.0.1:8787", true, "8787"},
-        {"http://[::1]:9", true, "9"},            {"http://localhost", true, "80"},
-        {"http://api.example.com", false, ""},    {"http://10.0.0.5:8787", false, ""},
-        {"ftp://127.0.0.1", false, ""},           {"https://", false, ""},
+        {"https://api.example.com", true, "443"},
+        {"http://127.0.0.1:8787", true, "8787"},
+        {"http://[::1]:9", true, "9"},
+        {"http://localhost", true, "80"},
+        {"http://api.example.com", false, ""},
+        {"http://10.0.0.5:8787", false, ""},
+        {"ftp://127.0.0.1", false, ""},
+        {"https://", false, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.origin);
@@ -132,7 +150,9 @@ TEST(LegalTexts, OnlyTheFirstParagraphCarriesTheSettings) {
     const auto agreement = userAgreement("运营方", "a@b.c");
     ASSERT_EQ(privacy.size(), 8u);
     ASSERT_EQ(agreement.size(), 5u);
-    EXPECT_EQ(privacy[0], "运营主体：运营方。隐私与用户支持邮箱：a@b.c。你可通过该邮箱提出数据访问、更正、删除和服务问题。");
+    EXPECT_EQ(
+        privacy[0],
+        "运营主体：运营方。隐私与用户支持邮箱：a@b.c。你可通过该邮箱提出数据访问、更正、删除和服务问题。");
     EXPECT_EQ(agreement[0], "本服务由运营方运营，用户支持邮箱：a@b.c。");
     EXPECT_EQ(privacy[1], privacyNotice("x", "y")[1]);
 }

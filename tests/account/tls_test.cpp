@@ -42,11 +42,12 @@ class TlsTest : public ::testing::Test {
         ASSERT_EQ(run(ca + "TestCA -keyout " + dir + "/ca.key -out " + dir + "/ca.pem"), 0);
         ASSERT_EQ(run(ca + "OtherCA -keyout " + dir + "/other.key -out " + dir + "/other.pem"), 0);
         std::ofstream(dir + "/ext.cnf") << "subjectAltName=DNS:localhost\n";
-        ASSERT_EQ(run("openssl req -newkey rsa:2048 -nodes -subj /CN=localhost -keyout " + dir + "/server.key -out " + dir +
-                      "/server.csr"),
+        ASSERT_EQ(run("openssl req -newkey rsa:2048 -nodes -subj /CN=localhost -keyout " + dir +
+                      "/server.key -out " + dir + "/server.csr"),
                   0);
         ASSERT_EQ(run("openssl x509 -req -in " + dir + "/server.csr -CA " + dir + "/ca.pem -CAkey " + dir +
-                      "/ca.key -CAcreateserial -days 2 -extfile " + dir + "/ext.cnf -out " + dir + "/server.pem"),
+                      "/ca.key -CAcreateserial -days 2 -extfile " + dir + "/ext.cnf -out " + dir +
+                      "/server.pem"),
                   0);
         std::filesystem::create_directories(m_folder.path() / "api");
         std::ofstream(dir + "/api/me") << R"({"code":"OK","data":{"id":"7"}})";
@@ -55,8 +56,9 @@ class TlsTest : public ::testing::Test {
         m_server = fork();
         if (m_server == 0) {
             if (chdir(dir.c_str()) != 0) _exit(127);
-            execlp("openssl", "openssl", "s_server", "-quiet", "-WWW", "-accept", std::to_string(m_port).c_str(), "-cert",
-                   "server.pem", "-key", "server.key", static_cast<char*>(nullptr));
+            execlp("openssl", "openssl", "s_server", "-quiet", "-WWW", "-accept",
+                   std::to_string(m_port).c_str(), "-cert", "server.pem", "-key", "server.key",
+                   static_cast<char*>(nullptr));
             _exit(127);
         }
         for (int i = 0; i < 100 && !listening(); ++i) usleep(50000);
@@ -79,7 +81,8 @@ class TlsTest : public ::testing::Test {
     ServiceResult me(const std::string& trusted, const std::string& host) {
         setenv("SSL_CERT_FILE", (m_folder.path() / trusted).c_str(), 1);
         ServiceClient client(m_io.get_executor(),
-                             makeBeastTransport(m_io.get_executor(), "https://" + host + ":" + std::to_string(m_port),
+                             makeBeastTransport(m_io.get_executor(),
+                                                "https://" + host + ":" + std::to_string(m_port),
                                                 serviceTimeLimit),
                              m_tokens);
         return testing::runToEnd(m_io, client.me());

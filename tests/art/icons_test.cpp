@@ -69,19 +69,21 @@ TEST(Icons, IcnsHoldsPngImagesForEveryMacSize) {
 
     // Entry types that carry PNG data, with their pixel sizes.
     const std::map<std::string, std::uint32_t> pixels = {
-        {"icp4", 16},  {"icp5", 32},  {"icp6", 64},  {"ic07", 128}, {"ic08", 256}, {"ic09", 512},
+        {"icp4", 16},   {"icp5", 32}, {"icp6", 64}, {"ic07", 128}, {"ic08", 256}, {"ic09", 512},
         {"ic10", 1024}, {"ic11", 32}, {"ic12", 64}, {"ic13", 256}, {"ic14", 512}};
     std::set<std::string> seen;
     std::size_t at = 8;
     while (at + 8 <= data.size()) {
-        const std::string type(data.begin() + static_cast<long>(at), data.begin() + static_cast<long>(at + 4));
+        const std::string type(data.begin() + static_cast<long>(at),
+                               data.begin() + static_cast<long>(at + 4));
         const std::uint32_t length = be32(data, at + 4);
         ASSERT_GE(length, 8u) << type;
         ASSERT_LE(at + length, data.size()) << type << " runs past the end";
         seen.insert(type);
         const auto known = pixels.find(type);
         if (known != pixels.end()) {
-            const Bytes png(data.begin() + static_cast<long>(at + 8), data.begin() + static_cast<long>(at + length));
+            const Bytes png(data.begin() + static_cast<long>(at + 8),
+                            data.begin() + static_cast<long>(at + length));
             expectRgbaPng(png, known->second, "icns entry " + type);
         }
         at += length;

@@ -14,9 +14,11 @@ using Bytes = std::vector<std::uint8_t>;
 struct Image {
     int width = 0;
     int height = 0;
-    bool hasAlpha = false;     // the file itself declares an alpha channel
+    bool hasAlpha = false;          // the file itself declares an alpha channel
     std::vector<std::uint8_t> rgba; // width * height * 4 bytes
-    std::uint8_t alphaAt(int x, int y) const { return rgba[(static_cast<std::size_t>(y) * width + x) * 4 + 3]; }
+    std::uint8_t alphaAt(int x, int y) const {
+        return rgba[(static_cast<std::size_t>(y) * width + x) * 4 + 3];
+    }
 };
 
 // The first fields of a PNG's IHDR chunk.

@@ -17,22 +17,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::array<const char*, 6> allTrades = {"office", "catering", "construction", "delivery", "sales", "transport"};
+const std::array<const char*, 6> allTrades = {"office",   "catering", "construction",
+                                              "delivery", "sales",    "transport"};
 const std::array<const char*, 2> allGenders = {"男", "女"};
 struct State {
     const char* id;
     const char* name;
 };
 const std::array<State, 10> allStates = {{{"01", "精神满满"},
-                                        {"02", "努力工作"},
-                                        {"03", "摸鱼"},
-                                        {"04", "吃饭"},
-                                        {"05", "休息"},
-                                        {"06", "困"},
-                                        {"07", "工作中"},
-                                        {"08", "等下班"},
-                                        {"09", "满身疲惫"},
-                                        {"10", "下班了开心"}}};
+                                          {"02", "努力工作"},
+                                          {"03", "摸鱼"},
+                                          {"04", "吃饭"},
+                                          {"05", "休息"},
+                                          {"06", "困"},
+                                          {"07", "工作中"},
+                                          {"08", "等下班"},
+                                          {"09", "满身疲惫"},
+                                          {"10", "下班了开心"}}};
 
 constexpr int pictureSize = 128;
 // The set is about 750 KB in all; the generator must not let it grow past that.
@@ -94,7 +95,7 @@ struct Figure {
 void PrintTo(const Figure& figure, std::ostream* out) { *out << figure.label; }
 
 class WorkerFigure : public ::testing::TestWithParam<Figure> {
-protected:
+  protected:
     std::string path(const State& s) const { return relPath(GetParam().trade, GetParam().gender, s); }
 };
 
@@ -192,12 +193,14 @@ std::vector<int> atDisplaySize(const Image& image) {
                     const double w = (std::min<double>(sx + 1, x1) - std::max<double>(sx, x0)) * h;
                     const std::size_t i = (static_cast<std::size_t>(sy) * pictureSize + sx) * 4;
                     const double alpha = image.rgba[i + 3] / 255.0;
-                    for (int c = 0; c < 3; ++c) sum[c] += w * (image.rgba[i + c] * alpha + background[c] * (1 - alpha));
+                    for (int c = 0; c < 3; ++c)
+                        sum[c] += w * (image.rgba[i + c] * alpha + background[c] * (1 - alpha));
                     area += w;
                 }
             }
             for (int c = 0; c < 3; ++c) {
-                rgb[(static_cast<std::size_t>(y) * displaySize + x) * 3 + c] = static_cast<int>(sum[c] / area + 0.5);
+                rgb[(static_cast<std::size_t>(y) * displaySize + x) * 3 + c] =
+                    static_cast<int>(sum[c] / area + 0.5);
             }
         }
     }
@@ -230,7 +233,8 @@ TEST_P(WorkerFigure, StatesReadApartAtTheDisplaySize) {
     for (std::size_t i = 0; i < shown.size(); ++i) {
         for (std::size_t j = i + 1; j < shown.size(); ++j) {
             EXPECT_GE(differingShareShown(shown[i], shown[j]), 6.0)
-                << path(allStates[i]) << " and " << path(allStates[j]) << " read alike at " << displaySize << " px";
+                << path(allStates[i]) << " and " << path(allStates[j]) << " read alike at " << displaySize
+                << " px";
         }
     }
 }
@@ -252,27 +256,25 @@ TEST(WorkerSet, EveryTradeAndGenderHasItsOwnLook) {
         }
         for (std::size_t i = 0; i < figures.size(); ++i) {
             for (std::size_t j = i + 1; j < figures.size(); ++j) {
-                EXPECT_GE(differingPixels(figures[i].second, figures[j].second), pictureSize * pictureSize / 50)
+                EXPECT_GE(differingPixels(figures[i].second, figures[j].second),
+                          pictureSize * pictureSize / 50)
                     << figures[i].first << " and " << figures[j].first << " look nearly the same";
             }
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllTrades, WorkerFigure,
-                         ::testing::Values(Figure{"office", "男", "office_male"},
-                                           Figure{"office", "女", "office_female"},
-                                           Figure{"catering", "男", "catering_male"},
-                                           Figure{"catering", "女", "catering_female"},
-                                           Figure{"construction", "男", "construction_male"},
-                                           Figure{"construction", "女", "construction_female"},
-                                           Figure{"delivery", "男", "delivery_male"},
-                                           Figure{"delivery", "女", "delivery_female"},
-                                           Figure{"sales", "男", "sales_male"},
-                                           Figure{"sales", "女", "sales_female"},
-                                           Figure{"transport", "男", "transport_male"},
-                                           Figure{"transport", "女", "transport_female"}),
-                         [](const ::testing::TestParamInfo<Figure>& p) { return std::string(p.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    AllTrades, WorkerFigure,
+    ::testing::Values(Figure{"office", "男", "office_male"}, Figure{"office", "女", "office_female"},
+                      Figure{"catering", "男", "catering_male"}, Figure{"catering", "女", "catering_female"},
+                      Figure{"construction", "男", "construction_male"},
+                      Figure{"construction", "女", "construction_female"},
+                      Figure{"delivery", "男", "delivery_male"}, Figure{"delivery", "女", "delivery_female"},
+                      Figure{"sales", "男", "sales_male"}, Figure{"sales", "女", "sales_female"},
+                      Figure{"transport", "男", "transport_male"},
+                      Figure{"transport", "女", "transport_female"}),
+    [](const ::testing::TestParamInfo<Figure>& p) { return std::string(p.param.label); });
 
 } // namespace
 } // namespace wt::art

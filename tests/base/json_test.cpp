@@ -46,18 +46,11 @@ TEST(ToFixed, RoundsTheExactValueHalfAwayFromZero) {
         int digits;
         const char* text;
     } cases[] = {
-        {1.005, 2, "1.00"},    // 1.00499999999999989...
-        {0.125, 2, "0.13"},    // an exact tie goes up
-        {0.375, 2, "0.38"},
-        {999.999, 2, "1000.00"},
-        {2.5, 0, "3"},
-        {0.0, 3, "0.000"},
-        {-0.0, 2, "0.00"},
-        {93.75, 3, "93.750"},
-        {-0.125, 2, "-0.13"},
-        {1e21, 2, "1e+21"},
-        {123.456, 4, "123.4560"},
-        {0.00005, 4, "0.0001"}, // 5.00000000000000023960868e-05
+        {1.005, 2, "1.00"}, // 1.00499999999999989...
+        {0.125, 2, "0.13"}, // an exact tie goes up
+        {0.375, 2, "0.38"},       {999.999, 2, "1000.00"}, {2.5, 0, "3"},        {0.0, 3, "0.000"},
+        {-0.0, 2, "0.00"},        {93.75, 3, "93.750"},    {-0.125, 2, "-0.13"}, {1e21, 2, "1e+21"},
+        {123.456, 4, "123.4560"}, {0.00005, 4, "0.0001"}, // 5.00000000000000023960868e-05
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -66,9 +59,11 @@ TEST(ToFixed, RoundsTheExactValueHalfAwayFromZero) {
 }
 
 TEST(Json, WritesLikeJsonStringify) {
-    const auto value = parseJson(R"({"b":1,"a":[1.5,true,null,"x\"y\n"],"c":{"z":"工资 😀"},"d":1e21,"e":{}})");
+    const auto value =
+        parseJson(R"({"b":1,"a":[1.5,true,null,"x\"y\n"],"c":{"z":"工资 😀"},"d":1e21,"e":{}})");
     ASSERT_TRUE(value);
-    EXPECT_EQ(toJsonText(*value), R"({"b":1,"a":[1.5,true,null,"x\"y\n"],"c":{"z":"工资 😀"},"d":1e+21,"e":{}})");
+    EXPECT_EQ(toJsonText(*value),
+              R"({"b":1,"a":[1.5,true,null,"x\"y\n"],"c":{"z":"工资 😀"},"d":1e+21,"e":{}})");
     EXPECT_EQ(toPrettyJsonText(*value), "{\n  \"b\": 1,\n  \"a\": [\n    1.5,\n    true,\n    null,\n"
                                         "    \"x\\\"y\\n\"\n  ],\n  \"c\": {\n    \"z\": \"工资 😀\"\n  },\n"
                                         "  \"d\": 1e+21,\n  \"e\": {}\n}");
@@ -91,8 +86,8 @@ TEST(Json, RoundTripsAndReadsNumbersAsDoubles) {
 }
 
 TEST(Json, RefusesWhatIsNotJson) {
-    for (const char* text : {"", "{", "[1,]", "NaN", "{'a':1}", "1 2", "\xff", "1e400x", "[01e400]", "-", "[1e]",
-                             "\"\\ud800", "\"\\ud80\"", "\"\\ud800\\u\""}) {
+    for (const char* text : {"", "{", "[1,]", "NaN", "{'a':1}", "1 2", "\xff", "1e400x", "[01e400]", "-",
+                             "[1e]", "\"\\ud800", "\"\\ud80\"", "\"\\ud800\\u\""}) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(parseJson(text));
     }
@@ -109,7 +104,9 @@ TEST(Json, ReadsNumbersBeyondADoubleAsInfinity) {
         {"negative", "[-1e400]", {-infinity}},
         {"capital exponent", "[1E+309]", {infinity}},
         {"309 digits", "[" + std::string(309, '9') + "]", {infinity}},
-        {"beside finite numbers, in place", "[1,-1e400,2.5,1e999,0,1e308]", {1, -infinity, 2.5, infinity, 0, 1e308}},
+        {"beside finite numbers, in place",
+         "[1,-1e400,2.5,1e999,0,1e308]",
+         {1, -infinity, 2.5, infinity, 0, 1e308}},
         {"underflow is zero", "[1e-400]", {0}},
     };
     for (const auto& c : cases) {
@@ -157,9 +154,7 @@ TEST(Json, ReadsLoneSurrogateEscapesAsReplacementCharacter) {
 }
 
 TEST(Json, RefusesNestingThatCouldOverflowTheStack) {
-    const auto nested = [](std::size_t depth) {
-        return std::string(depth, '[') + std::string(depth, ']');
-    };
+    const auto nested = [](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
     EXPECT_TRUE(parseJson(nested(1000)));
     EXPECT_FALSE(parseJson(nested(1001)));
     EXPECT_FALSE(parseJson("{\"x\":" + nested(100000) + "}"));

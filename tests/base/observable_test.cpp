@@ -40,8 +40,8 @@ TEST(Observable, EqualPlainValuesDoNotNotifyRecordsAndListsAlwaysDo) {
         const char* next;
         int calls;
     } jsonCases[] = {
-        {"\"x\"", "\"x\"", 0}, {"\"x\"", "\"y\"", 1}, {"1", "1", 0},     {"1", "\"1\"", 1},
-        {"null", "null", 0},   {"true", "true", 0},  {"{}", "{}", 1},    {"[1]", "[1]", 1},
+        {"\"x\"", "\"x\"", 0}, {"\"x\"", "\"y\"", 1}, {"1", "1", 0},   {"1", "\"1\"", 1},
+        {"null", "null", 0},   {"true", "true", 0},   {"{}", "{}", 1}, {"[1]", "[1]", 1},
         {"null", "{}", 1},     {"{\"a\":1}", "1", 1},
     };
     for (const auto& c : jsonCases) {

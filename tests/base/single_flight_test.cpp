@@ -89,7 +89,10 @@ TEST(SingleFlight, ATaskThatNeverWaitsStillAnswersItsCaller) {
     SingleFlight<int> flight(io.get_executor());
     int answer = 0;
     asio::co_spawn(
-        io, [&]() -> asio::awaitable<void> { answer = co_await flight.run([]() -> asio::awaitable<int> { co_return 7; }); },
+        io,
+        [&]() -> asio::awaitable<void> {
+            answer = co_await flight.run([]() -> asio::awaitable<int> { co_return 7; });
+        },
         asio::detached);
     io.run();
     EXPECT_EQ(answer, 7);

@@ -11,18 +11,19 @@ BridgeFixture::BridgeFixture() : m_clock(localInstant({2026, 3, 4}, 8, 30)) {
     auto store = LocalStore::open(m_folder.file());
     EXPECT_TRUE(store.hasValue());
     m_store = store->get();
-    m_session = std::make_unique<BridgeSession>(m_dispatcher, BridgeOptions{m_clock, m_services, m_pushes, &m_clock},
-                                                std::move(store).value());
+    m_session = std::make_unique<BridgeSession>(
+        m_dispatcher, BridgeOptions{m_clock, m_services, m_pushes, &m_clock}, std::move(store).value());
 }
 
 Json BridgeFixture::call(std::string_view method, const Json& params) {
     const Json request{{"jsonrpc", "2.0"}, {"id", 1}, {"method", std::string(method)}, {"params", params}};
     boost::asio::io_context context;
     std::string answer;
-    boost::asio::co_spawn(context, m_dispatcher.handle(toJsonText(request)), [&](std::exception_ptr failure, std::string text) {
-        EXPECT_FALSE(failure);
-        answer = std::move(text);
-    });
+    boost::asio::co_spawn(context, m_dispatcher.handle(toJsonText(request)),
+                          [&](std::exception_ptr failure, std::string text) {
+                              EXPECT_FALSE(failure);
+                              answer = std::move(text);
+                          });
     context.run();
     auto parsed = parseJson(answer);
     EXPECT_TRUE(parsed.has_value()) << answer;
@@ -43,9 +44,9 @@ void BridgeFixture::refuseWritesOf(std::string_view key, std::string_view messag
     auto db = std::move(sql::Database::open(m_folder.file())).value();
     for (const std::string event : {"INSERT", "UPDATE", "DELETE"}) {
         const std::string row = event == "DELETE" ? "OLD" : "NEW";
-        ASSERT_TRUE(db->execute("CREATE TRIGGER \"refuse " + event + "\" BEFORE " + event + " ON entries WHEN " + row +
-                                ".key = '" + std::string(key) + "' BEGIN SELECT RAISE(ABORT, '" + std::string(message) +
-                                "'); END;")
+        ASSERT_TRUE(db->execute("CREATE TRIGGER \"refuse " + event + "\" BEFORE " + event +
+                                " ON entries WHEN " + row + ".key = '" + std::string(key) +
+                                "' BEGIN SELECT RAISE(ABORT, '" + std::string(message) + "'); END;")
                         .hasValue());
     }
 }

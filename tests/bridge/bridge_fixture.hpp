@@ -35,7 +35,9 @@ struct RecordedPush {
 
 class RecordingPushes final : public PushSink {
   public:
-    void push(std::string_view event, const Json& payload) override { pushes.push_back({std::string(event), payload}); }
+    void push(std::string_view event, const Json& payload) override {
+        pushes.push_back({std::string(event), payload});
+    }
     std::vector<RecordedPush> pushes;
 };
 

@@ -13,10 +13,11 @@ namespace {
 std::string answerTo(Dispatcher& dispatcher, std::string request) {
     boost::asio::io_context context;
     std::string answer = "<no answer>";
-    boost::asio::co_spawn(context, dispatcher.handle(std::move(request)), [&](std::exception_ptr failure, std::string text) {
-        ASSERT_FALSE(failure);
-        answer = std::move(text);
-    });
+    boost::asio::co_spawn(context, dispatcher.handle(std::move(request)),
+                          [&](std::exception_ptr failure, std::string text) {
+                              ASSERT_FALSE(failure);
+                              answer = std::move(text);
+                          });
     context.run();
     return answer;
 }
@@ -41,12 +42,14 @@ TEST(Dispatcher, AnswersJsonRpc) {
          R"({"jsonrpc":"2.0","id":4,"error":{"code":"INVALID_ARGUMENT","message":"params must be an object"}})"},
         {R"({"jsonrpc":"2.0","id":8,"method":"echo","params":[1]})",
          R"({"jsonrpc":"2.0","id":8,"error":{"code":"INVALID_ARGUMENT","message":"params must be an object"}})"},
-        {R"({"jsonrpc":"2.0","id":9,"method":"echo","params":null})", R"({"jsonrpc":"2.0","id":9,"result":{}})"},
+        {R"({"jsonrpc":"2.0","id":9,"method":"echo","params":null})",
+         R"({"jsonrpc":"2.0","id":9,"result":{}})"},
         {R"({"jsonrpc":"2.0","id":5,"method":"throw"})",
          R"({"jsonrpc":"2.0","id":5,"error":{"code":"INTERNAL","message":"broken"}})"},
         {R"({"id":6,"method":"echo"})",
          R"({"jsonrpc":"2.0","id":6,"error":{"code":"INVALID_ARGUMENT","message":"invalid request"}})"},
-        {R"([1,2])", R"({"jsonrpc":"2.0","id":null,"error":{"code":"INVALID_ARGUMENT","message":"invalid request"}})"},
+        {R"([1,2])",
+         R"({"jsonrpc":"2.0","id":null,"error":{"code":"INVALID_ARGUMENT","message":"invalid request"}})"},
         {R"({"jsonrpc":"2.0","id":7,"method":)",
          R"({"jsonrpc":"2.0","id":null,"error":{"code":"INVALID_ARGUMENT","message":"parse error"}})"},
         // A notification (no id) runs but gets no answer.

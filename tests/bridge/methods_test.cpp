@@ -43,7 +43,8 @@ TEST_F(MethodsTest, AFailedWriteAnswersTheStoresCodeAndMessage) {
     ASSERT_EQ(call("params.apply", {{"params", record}})["payDay"], 10);
     refuseWritesOf("salary_params", "database or disk is full");
     record["payDay"] = 12;
-    EXPECT_EQ(call("params.apply", {{"params", record}}), error("FAILED_PRECONDITION", "database or disk is full"));
+    EXPECT_EQ(call("params.apply", {{"params", record}}),
+              error("FAILED_PRECONDITION", "database or disk is full"));
     EXPECT_EQ(call("params.reset"), error("FAILED_PRECONDITION", "database or disk is full"));
     EXPECT_EQ(call("state.snapshot")["params"]["payDay"], 10);
 }
@@ -73,8 +74,12 @@ TEST_F(MethodsTest, BadParamsAnswerInvalidArgumentNamingTheMember) {
         {"theme.set", Json::object(), "isDark must be true or false"},
         {"workLog.apply", {{"date", "2026-02-30"}, {"minutes", 60}}, "date must be a date key YYYY-MM-DD"},
         {"workLog.apply", {{"date", 20260304}, {"minutes", 60}}, "date must be a date key YYYY-MM-DD"},
-        {"workLog.apply", {{"date", "2026-03-04"}, {"minutes", -1}}, "minutes must be a number of at least 0"},
-        {"workLog.apply", {{"date", "2026-03-04"}, {"minutes", "60"}}, "minutes must be a number of at least 0"},
+        {"workLog.apply",
+         {{"date", "2026-03-04"}, {"minutes", -1}},
+         "minutes must be a number of at least 0"},
+        {"workLog.apply",
+         {{"date", "2026-03-04"}, {"minutes", "60"}},
+         "minutes must be a number of at least 0"},
         {"workLog.month", {{"month", "2026-13"}}, "month must be a month YYYY-MM"},
         {"workLog.month", {{"month", "2026-3"}}, "month must be a month YYYY-MM"},
         {"workLog.month", {{"month", "2026-03-01"}}, "month must be a month YYYY-MM"},
@@ -90,8 +95,8 @@ TEST_F(MethodsTest, BadParamsAnswerInvalidArgumentNamingTheMember) {
 }
 
 TEST_F(MethodsTest, TheRemovedNamesAreUnknown) {
-    for (const char* name : {"applyParams", "applyDefaultParams", "applyFishing", "applyWorkLog", "resumeAutomaticToday",
-                             "reloadParams", "reloadWorkLog", "setDark"}) {
+    for (const char* name : {"applyParams", "applyDefaultParams", "applyFishing", "applyWorkLog",
+                             "resumeAutomaticToday", "reloadParams", "reloadWorkLog", "setDark"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(call(name), error("NOT_FOUND", std::string("method not found: ") + name));
     }
@@ -104,7 +109,8 @@ TEST_F(MethodsTest, AManualDayIsAnsweredAndPushedAloneAndTheMonthAskedFor) {
         EXPECT_EQ(entry["minutes"], 90);
         EXPECT_EQ(entry["billing"]["manual"], true);
         const std::vector<Json> pushed = takePushes("workDay");
-        EXPECT_EQ(pushed, (std::vector<Json>{{{"date", date}, {"entry", entry}}})) << "one day, never the whole log";
+        EXPECT_EQ(pushed, (std::vector<Json>{{{"date", date}, {"entry", entry}}}))
+            << "one day, never the whole log";
     }
     const Json march = call("workLog.month", {{"month", "2026-03"}});
     std::vector<std::string> days;
@@ -138,7 +144,8 @@ TEST_F(MethodsTest, TheCoreRecordsTodayOncePerWholeMinuteWhileWorkingOrAfter) {
         const Json refresh = call("clock.refresh");
         ASSERT_FALSE(refresh.contains("error")) << toJsonText(refresh);
         const Json stored = m_store->get("work_log");
-        EXPECT_EQ(stored.contains("2026-03-04") ? toJsonText(stored["2026-03-04"]["minutes"]) : "(none)", step.recorded);
+        EXPECT_EQ(stored.contains("2026-03-04") ? toJsonText(stored["2026-03-04"]["minutes"]) : "(none)",
+                  step.recorded);
         const std::vector<Json> pushed = takePushes("workDay");
         ASSERT_EQ(pushed.size(), step.pushed ? 1u : 0u);
         if (step.pushed) {

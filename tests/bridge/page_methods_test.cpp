@@ -71,11 +71,13 @@ TEST_F(PageMethodsTest, ExtraIncomeIsAddedAndRemovedThroughTheSettingsRecord) {
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Json stored = call("extraIncome.add", {{"amount", c.amount}, {"note", c.note}, {"date", "2026-03-01"}});
+        const Json stored =
+            call("extraIncome.add", {{"amount", c.amount}, {"note", c.note}, {"date", "2026-03-01"}});
         const Json& item = stored["extraIncome"].back();
         EXPECT_EQ(item["amount"], c.stored);
         EXPECT_EQ(item["note"], c.storedNote);
-        EXPECT_EQ(item["id"], std::to_string(m_clock.nowMs() + n++)) << "ids taken move to the next millisecond";
+        EXPECT_EQ(item["id"], std::to_string(m_clock.nowMs() + n++))
+            << "ids taken move to the next millisecond";
         EXPECT_EQ(takePushes("params"), std::vector<Json>{stored});
     }
     const Json afterRemove = call("extraIncome.remove", {{"id", std::to_string(m_clock.nowMs())}});
@@ -110,7 +112,11 @@ TEST_F(PageMethodsTest, WishlistCallsJudgeEveryFieldAndAnswerTheList) {
     }
     const Json added = call("wishlist.add", {{"name", "新手机"}, {"price", "100"}});
     EXPECT_EQ(added, (Json{{"hourlyRate", 125},
-                           {"items", {{{"id", std::to_string(m_clock.nowMs())}, {"name", "新手机"}, {"price", 100}, {"done", false}}}}}));
+                           {"items",
+                            {{{"id", std::to_string(m_clock.nowMs())},
+                              {"name", "新手机"},
+                              {"price", 100},
+                              {"done", false}}}}}));
     call("wishlist.add", {{"name", std::string(10000, 'w')}, {"price", 1e20}});
     const std::string id = std::to_string(m_clock.nowMs());
     EXPECT_EQ(call("wishlist.toggle", {{"id", id}})["items"][0]["done"], true);

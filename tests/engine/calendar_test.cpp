@@ -102,10 +102,10 @@ TEST(CalendarKind, TableThenWeekday) {
         CalendarKind kind;
         bool weekend;
     } cases[] = {
-        {{2026, 1, 4}, CalendarKind::workday, true},   {{2026, 2, 14}, CalendarKind::workday, true},
-        {{2026, 2, 21}, CalendarKind::holiday, true},  {{2026, 2, 16}, CalendarKind::holiday, false},
-        {{2026, 1, 17}, CalendarKind::weekend, true},  {{2026, 1, 18}, CalendarKind::weekend, true},
-        {{2026, 1, 5}, CalendarKind::weekday, false},  {{2028, 1, 1}, CalendarKind::weekend, true},
+        {{2026, 1, 4}, CalendarKind::workday, true},  {{2026, 2, 14}, CalendarKind::workday, true},
+        {{2026, 2, 21}, CalendarKind::holiday, true}, {{2026, 2, 16}, CalendarKind::holiday, false},
+        {{2026, 1, 17}, CalendarKind::weekend, true}, {{2026, 1, 18}, CalendarKind::weekend, true},
+        {{2026, 1, 5}, CalendarKind::weekday, false}, {{2028, 1, 1}, CalendarKind::weekend, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(dateKey(c.date));

@@ -15,7 +15,9 @@ constexpr CivilDate workingDay{2026, 1, 8};
 constexpr CivilDate restDay{2026, 1, 10};
 constexpr CivilDate statutoryDay{2026, 2, 16};
 
-std::int64_t at(CivilDate date, int h, int mi, int s = 0, int ms = 0) { return localInstant(date, h, mi, s, ms); }
+std::int64_t at(CivilDate date, int h, int mi, int s = 0, int ms = 0) {
+    return localInstant(date, h, mi, s, ms);
+}
 
 SalaryParams paidMonthly() {
     SalaryParams params = defaultParams();
@@ -34,9 +36,11 @@ TEST(Rates, ClockTimes) {
     const struct {
         std::string_view text;
         int minutes;
-    } cases[] = {{"18:30", 1110}, {"00:00", 0}, {"23:59", 1439}, {"", 0}, {"9", 540},
-                 {"7:5x", 425},   {"ab:cd", 0}, {":30", 30},     {"-1:30", -30},
-                 {"99999999999:99999999999", 610'000'000}};
+    } cases[] = {{"18:30", 1110}, {"00:00", 0},
+                 {"23:59", 1439}, {"", 0},
+                 {"9", 540},      {"7:5x", 425},
+                 {"ab:cd", 0},    {":30", 30},
+                 {"-1:30", -30},  {"99999999999:99999999999", 610'000'000}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.text));
         EXPECT_EQ(parseClockTime(c.text), c.minutes);
@@ -159,21 +163,23 @@ TEST(EvaluateDay, OrdinaryWorkingDay) {
     const DayCase cases[] = {
         {"before the start", noChange, at(workingDay, 8, 0), continuous, DayState::before, 0, 0, 0, 0},
         {"exactly at the start", noChange, at(workingDay, 9, 0), continuous, DayState::before, 0, 0, 0, 0},
-        {"half a second in, continuous", noChange, at(workingDay, 9, 0, 0, 500), continuous, DayState::working,
-         0.5 / 60, 0.5 / 60, 0, 62.5 / 7200},
-        {"half a second in, whole minutes", noChange, at(workingDay, 9, 0, 0, 500), minutes, DayState::before, 0, 0,
-         0, 0},
+        {"half a second in, continuous", noChange, at(workingDay, 9, 0, 0, 500), continuous,
+         DayState::working, 0.5 / 60, 0.5 / 60, 0, 62.5 / 7200},
+        {"half a second in, whole minutes", noChange, at(workingDay, 9, 0, 0, 500), minutes, DayState::before,
+         0, 0, 0, 0},
         {"10:30", noChange, at(workingDay, 10, 30), continuous, DayState::working, 90, 90, 0, 93.75},
-        {"10:30:59 by whole minutes", noChange, at(workingDay, 10, 30, 59, 999), minutes, DayState::working, 90, 90, 0,
-         93.75},
+        {"10:30:59 by whole minutes", noChange, at(workingDay, 10, 30, 59, 999), minutes, DayState::working,
+         90, 90, 0, 93.75},
         {"lunch", noChange, at(workingDay, 12, 30), continuous, DayState::lunch, 180, 180, 0, 187.5},
         {"lunch end", noChange, at(workingDay, 13, 0), continuous, DayState::working, 180, 180, 0, 187.5},
         {"afternoon", noChange, at(workingDay, 14, 0), continuous, DayState::working, 240, 240, 0, 250},
         {"work end", noChange, at(workingDay, 18, 0), continuous, DayState::after, 480, 480, 0, 500},
-        {"evening without overtime", noChange, at(workingDay, 21, 0), continuous, DayState::after, 480, 480, 0, 500},
+        {"evening without overtime", noChange, at(workingDay, 21, 0), continuous, DayState::after, 480, 480,
+         0, 500},
         {"no lunch, 12:30", noLunch, at(workingDay, 12, 30), continuous, DayState::working, 210, 210, 0,
          210 * 10875.0 / (21.75 * 540)},
-        {"no lunch, full day", noLunch, at(workingDay, 18, 0), continuous, DayState::after, 540, 540, 0, 10875 / 21.75},
+        {"no lunch, full day", noLunch, at(workingDay, 18, 0), continuous, DayState::after, 540, 540, 0,
+         10875 / 21.75},
         {"lunch straddling the start",
          [](SalaryParams& p) {
              p.lunchStart = "08:00";
@@ -200,20 +206,21 @@ TEST(EvaluateDay, OvertimeRestLeaveAndJoinDate) {
     const auto overtimeOn = [](SalaryParams& p) { p.isOvertime = true; };
     const double hour = 62.5;
     const DayCase cases[] = {
-        {"statutory day with overtime", overtimeOn, at(statutoryDay, 10, 0), continuous, DayState::working, 60, 0, 60,
-         3 * hour},
+        {"statutory day with overtime", overtimeOn, at(statutoryDay, 10, 0), continuous, DayState::working,
+         60, 0, 60, 3 * hour},
         {"statutory day capped at two hours",
          [](SalaryParams& p) {
              p.isOvertime = true;
              p.overtimeHours = 2;
          },
          at(statutoryDay, 15, 0), continuous, DayState::working, 120, 0, 120, 6 * hour},
-        {"rest day overtime goes past the end", overtimeOn, at(restDay, 20, 0), continuous, DayState::after, 600, 0,
-         600, 10 * 2 * hour},
-        {"rest day without overtime", [](SalaryParams&) {}, at(restDay, 10, 0), continuous, DayState::holiday, 0, 0, 0,
-         0},
-        {"working day overtime without cap", overtimeOn, at(workingDay, 23, 59, 59), continuous, DayState::after,
-         480 + 359 + 59.0 / 60, 480, 359 + 59.0 / 60, 500 + (359 + 59.0 / 60) / 60 * 1.5 * hour},
+        {"rest day overtime goes past the end", overtimeOn, at(restDay, 20, 0), continuous, DayState::after,
+         600, 0, 600, 10 * 2 * hour},
+        {"rest day without overtime", [](SalaryParams&) {}, at(restDay, 10, 0), continuous, DayState::holiday,
+         0, 0, 0, 0},
+        {"working day overtime without cap", overtimeOn, at(workingDay, 23, 59, 59), continuous,
+         DayState::after, 480 + 359 + 59.0 / 60, 480, 359 + 59.0 / 60,
+         500 + (359 + 59.0 / 60) / 60 * 1.5 * hour},
         {"working day overtime at zero multiplier",
          [](SalaryParams& p) {
              p.isOvertime = true;
@@ -233,8 +240,8 @@ TEST(EvaluateDay, OvertimeRestLeaveAndJoinDate) {
              p.overtimeHourly = 100;
          },
          at(workingDay, 19, 30), continuous, DayState::after, 570, 480, 90, 500 + 150},
-        {"leave flag", [](SalaryParams& p) { p.isLeave = true; }, at(workingDay, 12, 0), continuous, DayState::leave,
-         0, 0, 0, 0},
+        {"leave flag", [](SalaryParams& p) { p.isLeave = true; }, at(workingDay, 12, 0), continuous,
+         DayState::leave, 0, 0, 0, 0},
         {"rest date", [](SalaryParams& p) { p.restDates = RestDates({"2026-01-08"}); }, at(workingDay, 12, 0),
          continuous, DayState::leave, 0, 0, 0, 0},
         {"before join date, also on a rest day",
@@ -243,8 +250,8 @@ TEST(EvaluateDay, OvertimeRestLeaveAndJoinDate) {
              p.restDates = RestDates({"2026-01-10"});
          },
          at(restDay, 12, 0), continuous, DayState::before, 0, 0, 0, 0},
-        {"on the join date", [](SalaryParams& p) { p.joinDate = "2026-01-08"; }, at(workingDay, 10, 0), continuous,
-         DayState::working, 60, 60, 0, hour},
+        {"on the join date", [](SalaryParams& p) { p.joinDate = "2026-01-08"; }, at(workingDay, 10, 0),
+         continuous, DayState::working, 60, 60, 0, hour},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -280,7 +287,8 @@ TEST(EvaluateDay, SlackingOffFreezesTheDay) {
 
     EXPECT_DOUBLE_EQ(amountAt(at(workingDay, 11, 0), at(workingDay, 10, 0)), 62.5);
     EXPECT_DOUBLE_EQ(amountAt(at(workingDay, 11, 0), at({2026, 1, 7}, 10, 0)), 125);
-    EXPECT_EQ(liveDayProgress(params, at(workingDay, 18, 30), at(workingDay, 10, 0)).state, DayState::working);
+    EXPECT_EQ(liveDayProgress(params, at(workingDay, 18, 30), at(workingDay, 10, 0)).state,
+              DayState::working);
 }
 
 TEST(ApplyManualRecord, ManualFiguresReplaceTheClock) {
@@ -295,11 +303,13 @@ TEST(ApplyManualRecord, ManualFiguresReplaceTheClock) {
     EXPECT_DOUBLE_EQ(lunch.earnedAmount, 480 + 180);
 
     // Slacking off does not hide a manual record.
-    EXPECT_DOUBLE_EQ(liveDayProgress(params, at(workingDay, 15, 0), at(workingDay, 10, 0), &manual).earnedAmount, 660);
+    EXPECT_DOUBLE_EQ(
+        liveDayProgress(params, at(workingDay, 15, 0), at(workingDay, 10, 0), &manual).earnedAmount, 660);
 
     WorkLogEntry restManual = manual;
     restManual.billing->rest = true;
-    EXPECT_DOUBLE_EQ(dayProgress(params, at(workingDay, 12, 30), 0, &restManual).earnedAmount, 600 / 60.0 * 90);
+    EXPECT_DOUBLE_EQ(dayProgress(params, at(workingDay, 12, 30), 0, &restManual).earnedAmount,
+                     600 / 60.0 * 90);
 }
 
 TEST(ApplyManualRecord, LeftAloneWhereTheRecordDoesNotCount) {

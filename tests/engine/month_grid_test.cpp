@@ -11,9 +11,7 @@
 namespace wt {
 namespace {
 
-std::int64_t noonOf(CivilDate date) {
-    return localInstant(date, 12, 0);
-}
+std::int64_t noonOf(CivilDate date) { return localInstant(date, 12, 0); }
 
 WorkLogEntry entryOf(double minutes) {
     WorkLogEntry entry;

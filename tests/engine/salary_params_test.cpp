@@ -38,13 +38,14 @@ Json dateList(std::size_t count) {
 }
 
 TEST(SalaryParams, DefaultsInStoredOrder) {
-    EXPECT_EQ(toJsonText(toJson(defaultParams())),
-              R"({"salaryType":"monthly","monthlySalary":0,"monthlyFund":0,"yearlyBonus":0,"hourlySalary":0,)"
-              R"("monthWorkedHours":0,"hasLunch":true,"workStart":"09:00","workEnd":"18:00","lunchStart":"12:00",)"
-              R"("lunchEnd":"13:00","overtimeType":"rate","weekdayOvertimeRate":1.5,"weekendOvertimeRate":2,)"
-              R"("holidayOvertimeRate":3,"overtimeHourly":0,"scheduleType":"double","payDay":15,"joinDate":"",)"
-              R"("isOvertime":false,"overtimeHours":0,"isLeave":false,"extraIncome":[],"jobType":"office",)"
-              R"("gender":"男"})");
+    EXPECT_EQ(
+        toJsonText(toJson(defaultParams())),
+        R"({"salaryType":"monthly","monthlySalary":0,"monthlyFund":0,"yearlyBonus":0,"hourlySalary":0,)"
+        R"("monthWorkedHours":0,"hasLunch":true,"workStart":"09:00","workEnd":"18:00","lunchStart":"12:00",)"
+        R"("lunchEnd":"13:00","overtimeType":"rate","weekdayOvertimeRate":1.5,"weekendOvertimeRate":2,)"
+        R"("holidayOvertimeRate":3,"overtimeHourly":0,"scheduleType":"double","payDay":15,"joinDate":"",)"
+        R"("isOvertime":false,"overtimeHours":0,"isLeave":false,"extraIncome":[],"jobType":"office",)"
+        R"("gender":"男"})");
     EXPECT_EQ(validateParams(defaultParams()), std::nullopt);
 }
 
@@ -53,7 +54,8 @@ TEST(SalaryParams, ConstantsOfTheRecord) {
         std::string_view key;
         double days;
         std::string_view name;
-    } schedules[] = {{"double", 21.75, "双休"}, {"single", 26, "单休"}, {"alt", 24, "大小周"}, {"weekly", 21.75, "双休"}};
+    } schedules[] = {
+        {"double", 21.75, "双休"}, {"single", 26, "单休"}, {"alt", 24, "大小周"}, {"weekly", 21.75, "双休"}};
     for (const auto& c : schedules) {
         SCOPED_TRACE(std::string(c.key));
         EXPECT_EQ(workDaysPerMonth(c.key), c.days);
@@ -63,7 +65,8 @@ TEST(SalaryParams, ConstantsOfTheRecord) {
 
 TEST(SalaryParams, JsonRoundTripKeepsUnknownItemMembersInPlace) {
     Json stored = toJson(defaultParams());
-    stored["extraIncome"] = Json::array({Json{{"note", "奖金"}, {"id", "1"}, {"tag", {1, 2}}, {"amount", 5}, {"date", "2026-01-02"}}});
+    stored["extraIncome"] = Json::array(
+        {Json{{"note", "奖金"}, {"id", "1"}, {"tag", {1, 2}}, {"amount", 5}, {"date", "2026-01-02"}}});
     stored["restDates"] = Json::array({"2026-01-09", "2026-01-09"});
     const auto params = parseParams(stored);
     ASSERT_TRUE(params);
@@ -85,7 +88,8 @@ TEST(SalaryParams, ListIndexesAnswerLikeTheLists) {
     EXPECT_TRUE(rest.contains("2026-01-09"));
     EXPECT_FALSE(rest.contains(CivilDate{2026, 1, 5}));
     EXPECT_FALSE(rest.contains("not a date"));
-    EXPECT_EQ(rest.keys(), (std::vector<std::string>{"2026-01-09", "not a date", "2026-01-02", "2026-01-09"}));
+    EXPECT_EQ(rest.keys(),
+              (std::vector<std::string>{"2026-01-09", "not a date", "2026-01-02", "2026-01-09"}));
 
     ExtraIncomeList ledger({extraIncomeItemFromJson(item("1", 1, "2026-01-31")),
                             extraIncomeItemFromJson(item("2", 2, "2026-02-01")),
@@ -151,15 +155,24 @@ TEST(ValidateParams, FirstFailingRuleGivesTheMessage) {
         {"joinDate valid", [](Json& p) { p["joinDate"] = "2024-02-29"; }, std::nullopt},
         {"restDates as text", [](Json& p) { p["restDates"] = "2026-01-01"; }, restDatesMessage},
         {"restDates null", [](Json& p) { p["restDates"] = nullptr; }, restDatesMessage},
-        {"restDates with a bad key", [](Json& p) { p["restDates"] = {"2026-01-01", "2026-1-02"}; }, restDatesMessage},
+        {"restDates with a bad key",
+         [](Json& p) {
+             p["restDates"] = {"2026-01-01", "2026-1-02"};
+         },
+         restDatesMessage},
         {"3660 restDates", [](Json& p) { p["restDates"] = dateList(3660); }, std::nullopt},
         {"3661 restDates", [](Json& p) { p["restDates"] = dateList(3661); }, restDatesMessage},
         {"extra income not a list", [](Json& p) { p["extraIncome"] = Json::object(); }, extraIncomeMessage},
         {"extra income with a bad item",
-         [](Json& p) { p["extraIncome"] = {item("1", 5, "2026-01-01"), item("2", -5, "2026-01-01")}; },
+         [](Json& p) {
+             p["extraIncome"] = {item("1", 5, "2026-01-01"), item("2", -5, "2026-01-01")};
+         },
          extraIncomeMessage},
         {"10001 extra income items",
-         [](Json& p) { p["extraIncome"] = Json::array(); for (int i = 0; i < 10001; ++i) p["extraIncome"].push_back(item("1", 1, "2026-01-01")); },
+         [](Json& p) {
+             p["extraIncome"] = Json::array();
+             for (int i = 0; i < 10001; ++i) p["extraIncome"].push_back(item("1", 1, "2026-01-01"));
+         },
          extraIncomeMessage},
     };
     for (const auto& c : cases) {
@@ -234,7 +247,8 @@ TEST(ValidateParams, TypedRecordAnswersAsItsStoredForm) {
         std::optional<std::string> message;
     } cases[] = {
         {"defaults", [](SalaryParams&) {}, std::nullopt},
-        {"choice outside its set", [](SalaryParams& p) { p.gender = static_cast<Gender>(7); }, choicesMessage},
+        {"choice outside its set", [](SalaryParams& p) { p.gender = static_cast<Gender>(7); },
+         choicesMessage},
         {"negative salary", [](SalaryParams& p) { p.monthlySalary = -1; }, amountsMessage},
         {"NaN multiplier", [](SalaryParams& p) { p.weekendOvertimeRate = std::nan(""); }, amountsMessage},
         {"infinite cap", [](SalaryParams& p) { p.overtimeHours = std::numeric_limits<double>::infinity(); },
@@ -251,7 +265,10 @@ TEST(ValidateParams, TypedRecordAnswersAsItsStoredForm) {
         {"payDay 0", [](SalaryParams& p) { p.payDay = 0; }, payDayMessage},
         {"payDay 32", [](SalaryParams& p) { p.payDay = 32; }, payDayMessage},
         {"joinDate 2025-02-30", [](SalaryParams& p) { p.joinDate = "2025-02-30"; }, joinDateMessage},
-        {"bad rest date", [](SalaryParams& p) { p.restDates = RestDates({"2026-01-01", "2026-1-02"}); },
+        {"bad rest date",
+         [](SalaryParams& p) {
+             p.restDates = RestDates({"2026-01-01", "2026-1-02"});
+         },
          restDatesMessage},
         {"3661 rest dates",
          [](SalaryParams& p) { p.restDates = RestDates(dateList(3661).get<std::vector<std::string>>()); },
@@ -261,7 +278,8 @@ TEST(ValidateParams, TypedRecordAnswersAsItsStoredForm) {
          std::nullopt},
         {"item with a note too long",
          [](SalaryParams& p) {
-             p.extraIncome.assign({extraIncomeItemFromJson(item("1", 1, "2026-01-01", std::string(1001, 'x')))});
+             p.extraIncome.assign(
+                 {extraIncomeItemFromJson(item("1", 1, "2026-01-01", std::string(1001, 'x')))});
          },
          extraIncomeMessage},
         {"item with a bad date",
@@ -289,10 +307,10 @@ TEST(IsValidDateKey, ShapeAndCalendar) {
         Json value;
         bool valid;
     } cases[] = {
-        {"2024-02-29", true}, {"2025-02-29", false}, {"2025-13-01", false}, {"2025-00-10", false},
-        {"2025-01-00", false}, {"2025-04-31", false}, {"0001-01-01", true}, {"2000-02-29", true},
-        {"1900-02-29", false}, {"2025-1-01", false}, {"2025-01-01 ", false}, {"12025-01-01", false},
-        {"2025/01/01", false}, {"", false},          {20250101, false},     {nullptr, false},
+        {"2024-02-29", true},  {"2025-02-29", false}, {"2025-13-01", false},  {"2025-00-10", false},
+        {"2025-01-00", false}, {"2025-04-31", false}, {"0001-01-01", true},   {"2000-02-29", true},
+        {"1900-02-29", false}, {"2025-1-01", false},  {"2025-01-01 ", false}, {"12025-01-01", false},
+        {"2025/01/01", false}, {"", false},           {20250101, false},      {nullptr, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(toJsonText(c.value));
@@ -312,7 +330,13 @@ TEST(IsValidExtraIncomeItem, Rules) {
         bool valid;
     } cases[] = {
         {"plain", item("1734000000000", 100, "2026-01-05"), true},
-        {"extra member", [] { Json v = item("1", 1, "2026-01-05"); v["tag"] = nullptr; return v; }(), true},
+        {"extra member",
+         [] {
+             Json v = item("1", 1, "2026-01-05");
+             v["tag"] = nullptr;
+             return v;
+         }(),
+         true},
         {"128 units of Chinese", item(chinese128, 1, "2026-01-05"), true},
         {"129 units", item(std::string(129, 'a'), 1, "2026-01-05"), false},
         {"emoji counts twice", item(std::string(126, 'a') + "😀", 1, "2026-01-05"), true},
@@ -323,9 +347,27 @@ TEST(IsValidExtraIncomeItem, Rules) {
         {"amount 1e9", item("1", 1e9, "2026-01-05"), true},
         {"amount above 1e9", item("1", 2e9, "2026-01-05"), false},
         {"negative amount", item("1", -1, "2026-01-05"), false},
-        {"amount as text", [] { Json v = item("1", 1, "2026-01-05"); v["amount"] = "1"; return v; }(), false},
-        {"numeric id", [] { Json v = item("1", 1, "2026-01-05"); v["id"] = 1; return v; }(), false},
-        {"missing note", [] { Json v = item("1", 1, "2026-01-05"); v.erase("note"); return v; }(), false},
+        {"amount as text",
+         [] {
+             Json v = item("1", 1, "2026-01-05");
+             v["amount"] = "1";
+             return v;
+         }(),
+         false},
+        {"numeric id",
+         [] {
+             Json v = item("1", 1, "2026-01-05");
+             v["id"] = 1;
+             return v;
+         }(),
+         false},
+        {"missing note",
+         [] {
+             Json v = item("1", 1, "2026-01-05");
+             v.erase("note");
+             return v;
+         }(),
+         false},
         {"bad date", item("1", 1, "2026-02-30"), false},
         {"a list", Json::array(), false},
     };
@@ -341,18 +383,21 @@ TEST(NormalizeParams, RepairsFieldByField) {
         Json stored;
         std::function<void(SalaryParams&)> expected;
     } cases[] = {
-        {"late shift taken as four times", {{"workStart", "20:00"}, {"workEnd", "22:00"}},
+        {"late shift taken as four times",
+         {{"workStart", "20:00"}, {"workEnd", "22:00"}},
          [](SalaryParams& p) {
              p.workStart = "20:00";
              p.workEnd = "22:00";
          }},
         {"lunch start alone refused beside the default end", {{"lunchStart", "14:00"}}, [](SalaryParams&) {}},
-        {"lunch moved as a pair", {{"lunchStart", "14:00"}, {"lunchEnd", "15:00"}},
+        {"lunch moved as a pair",
+         {{"lunchStart", "14:00"}, {"lunchEnd", "15:00"}},
          [](SalaryParams& p) {
              p.lunchStart = "14:00";
              p.lunchEnd = "15:00";
          }},
-        {"null time ignored by the four-time step", {{"workStart", nullptr}, {"workEnd", "17:00"}},
+        {"null time ignored by the four-time step",
+         {{"workStart", nullptr}, {"workEnd", "17:00"}},
          [](SalaryParams& p) { p.workEnd = "17:00"; }},
         {"payDay 15.5", {{"payDay", 15.5}}, [](SalaryParams&) {}},
         {"payDay as text", {{"payDay", "15"}}, [](SalaryParams&) {}},
@@ -360,10 +405,16 @@ TEST(NormalizeParams, RepairsFieldByField) {
         {"payDay 31", {{"payDay", 31}}, [](SalaryParams& p) { p.payDay = 31; }},
         {"hasLunch as a number", {{"hasLunch", 1}}, [](SalaryParams&) {}},
         {"joinDate 2025-02-30", {{"joinDate", "2025-02-30"}}, [](SalaryParams&) {}},
-        {"multiplier 0 stays", {{"weekdayOvertimeRate", 0}}, [](SalaryParams& p) { p.weekdayOvertimeRate = 0; }},
+        {"multiplier 0 stays",
+         {{"weekdayOvertimeRate", 0}},
+         [](SalaryParams& p) { p.weekdayOvertimeRate = 0; }},
         {"null members refused", {{"monthlySalary", nullptr}, {"gender", nullptr}}, [](SalaryParams&) {}},
         {"valid choices taken",
-         {{"salaryType", "hourly"}, {"hourlySalary", 30}, {"gender", "女"}, {"jobType", "sales"}, {"scheduleType", "alt"}},
+         {{"salaryType", "hourly"},
+          {"hourlySalary", 30},
+          {"gender", "女"},
+          {"jobType", "sales"},
+          {"scheduleType", "alt"}},
          [](SalaryParams& p) {
              p.salaryType = SalaryType::hourly;
              p.hourlySalary = 30;
@@ -371,15 +422,22 @@ TEST(NormalizeParams, RepairsFieldByField) {
              p.jobType = JobType::sales;
              p.scheduleType = ScheduleType::alternating;
          }},
-        {"unknown members dropped", {{"theme", "dark"}, {"monthlySalary", 8000}},
+        {"unknown members dropped",
+         {{"theme", "dark"}, {"monthlySalary", 8000}},
          [](SalaryParams& p) { p.monthlySalary = 8000; }},
         {"restDates as text leaves the field absent", {{"restDates", "2026-01-01"}}, [](SalaryParams&) {}},
-        {"restDates filtered, duplicates kept", {{"restDates", {"2026-01-02", 5, "2026-02-30", "2026-01-02", "2026-01-01"}}},
-         [](SalaryParams& p) { p.restDates = RestDates({"2026-01-02", "2026-01-02", "2026-01-01"}); }},
-        {"empty restDates kept", {{"restDates", Json::array()}}, [](SalaryParams& p) { p.restDates = RestDates(); }},
+        {"restDates filtered, duplicates kept",
+         {{"restDates", {"2026-01-02", 5, "2026-02-30", "2026-01-02", "2026-01-01"}}},
+         [](SalaryParams& p) {
+             p.restDates = RestDates({"2026-01-02", "2026-01-02", "2026-01-01"});
+         }},
+        {"empty restDates kept",
+         {{"restDates", Json::array()}},
+         [](SalaryParams& p) { p.restDates = RestDates(); }},
         {"bad extra income item dropped",
-         {{"extraIncome", {item("1", 1, "2026-01-01"), item("2", 2, "2026-01-02"), item("3", -3, "2026-01-03"),
-                           item("4", 4, "2026-01-04")}}},
+         {{"extraIncome",
+           {item("1", 1, "2026-01-01"), item("2", 2, "2026-01-02"), item("3", -3, "2026-01-03"),
+            item("4", 4, "2026-01-04")}}},
          [](SalaryParams& p) {
              p.extraIncome.assign({extraIncomeItemFromJson(item("1", 1, "2026-01-01")),
                                    extraIncomeItemFromJson(item("2", 2, "2026-01-02")),
@@ -413,7 +471,8 @@ TEST(NormalizeParams, StoredTextWithOneValueOnlyJavaScriptReadsLosesOnlyThatFiel
         {"salary beyond a double", R"({"monthlySalary":1e400,)" + good + "}", withGood},
         {"negative multiplier beyond a double", R"({"weekdayOvertimeRate":-1e400,)" + good + "}", withGood},
         {"pay day beyond a double", "{" + good + R"(,"payDay":1e999})", withGood},
-        {"lone surrogate as gender", R"({"salaryType":"hourly","hourlySalary":30,"workStart":"08:00","gender":"\ud800"})",
+        {"lone surrogate as gender",
+         R"({"salaryType":"hourly","hourlySalary":30,"workStart":"08:00","gender":"\ud800"})",
          [](SalaryParams& p) {
              p.salaryType = SalaryType::hourly;
              p.hourlySalary = 30;
@@ -473,7 +532,8 @@ TEST(NormalizeParams, LongListsAreCut) {
 TEST(JobPresets, TradesInOrder) {
     const auto presets = jobPresets();
     ASSERT_EQ(presets.size(), 6U);
-    const std::string_view names[] = {"办公室", "餐饮服务行业", "工地行业", "外卖行业", "销售行业", "运输行业"};
+    const std::string_view names[] = {"办公室",   "餐饮服务行业", "工地行业",
+                                      "外卖行业", "销售行业",     "运输行业"};
     const std::string_view keys[] = {"office", "catering", "construction", "delivery", "sales", "transport"};
     for (std::size_t i = 0; i < presets.size(); ++i) {
         SCOPED_TRACE(i);

@@ -24,7 +24,8 @@ WorkLogEntry entryOf(double minutes, std::optional<BillingSnapshot> billing) {
     return entry;
 }
 
-BillingSnapshot billingOf(double regular, double overtime, bool rest, double dailyMinutes, std::optional<bool> manual) {
+BillingSnapshot billingOf(double regular, double overtime, bool rest, double dailyMinutes,
+                          std::optional<bool> manual) {
     return {regular, overtime, rest, dailyMinutes, manual, {}};
 }
 
@@ -32,8 +33,8 @@ TEST(MakeWorkLogEntry, MinutesRoundedHalfUp) {
     const struct {
         double given;
         double minutes;
-    } cases[] = {{90.5, 91}, {90.4, 90}, {90.49999999999999, 90}, {0.5, 1}, {-5, 0}, {std::nan(""), 0},
-                 {INFINITY, 0}, {0, 0}};
+    } cases[] = {{90.5, 91}, {90.4, 90},        {90.49999999999999, 90}, {0.5, 1},
+                 {-5, 0},    {std::nan(""), 0}, {INFINITY, 0},           {0, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.given);
         const WorkLogEntry entry = makeWorkLogEntry(paidMonthly(), workingDay, c.given, nullptr, now);
@@ -46,9 +47,10 @@ TEST(MakeWorkLogEntry, FreshSnapshotOrTheReplacedOne) {
     const SalaryParams params = paidMonthly();
     const WorkLogEntry fresh = makeWorkLogEntry(params, restDay, 60, nullptr, now);
     EXPECT_EQ(fresh.updatedAt, now);
-    EXPECT_EQ(toJsonText(toJson(fresh)),
-              R"({"minutes":60,"updatedAt":1767840000000,"billing":{"regularHourly":62.5,"overtimeHourly":125,)"
-              R"("rest":true,"dailyMinutes":480}})");
+    EXPECT_EQ(
+        toJsonText(toJson(fresh)),
+        R"({"minutes":60,"updatedAt":1767840000000,"billing":{"regularHourly":62.5,"overtimeHourly":125,)"
+        R"("rest":true,"dailyMinutes":480}})");
 
     const WorkLogEntry frozen = entryOf(30, billingOf(50, 75, false, 480, true));
     EXPECT_EQ(makeWorkLogEntry(params, workingDay, 45, &frozen, now).billing, frozen.billing);
@@ -69,14 +71,23 @@ TEST(DayAmount, ByRecord) {
         double effective;
         DayAmount amount;
     } cases[] = {
-        {"automatic short day counts a full day", entryOf(300, billingOf(62.5, 93.75, false, 480, false)), 480,
+        {"automatic short day counts a full day",
+         entryOf(300, billingOf(62.5, 93.75, false, 480, false)),
+         480,
          {500, true}},
-        {"unmarked short day counts its minutes", entryOf(300, billingOf(62.5, 93.75, false, 480, std::nullopt)), 300,
+        {"unmarked short day counts its minutes",
+         entryOf(300, billingOf(62.5, 93.75, false, 480, std::nullopt)),
+         300,
          {312.5, true}},
-        {"automatic rest day: all overtime", entryOf(300, billingOf(62.5, 125, true, 480, false)), 300, {625, true}},
+        {"automatic rest day: all overtime",
+         entryOf(300, billingOf(62.5, 125, true, 480, false)),
+         300,
+         {625, true}},
         {"manual long day", entryOf(600, billingOf(60, 90, false, 480, true)), 600, {660, false}},
-        {"manual long day paid overtime though overtime was off", entryOf(540, billingOf(60, 0, false, 480, true)),
-         540, {480, false}},
+        {"manual long day paid overtime though overtime was off",
+         entryOf(540, billingOf(60, 0, false, 480, true)),
+         540,
+         {480, false}},
         {"without billing at the current rate", entryOf(120, std::nullopt), 120, {125, true}},
         {"negative minutes", entryOf(-30, billingOf(60, 90, false, 480, true)), 0, {0, false}},
         {"no entry", std::nullopt, 0, {0, false}},
@@ -144,8 +155,7 @@ TEST(WorkLogJson, WritesBackWhatItDidNotChange) {
          R"({"minutes":30,"updatedAt":1,"billing":{"regularHourly":50,"overtimeHourly":75,"rest":false,"dailyMinutes":480}})",
          [](WorkLogEntry& e) { e.billing->manual = false; },
          R"({"minutes":30,"updatedAt":1,"billing":{"regularHourly":50,"overtimeHourly":75,"rest":false,"dailyMinutes":480,"manual":false}})"},
-        {"revision and modification time",
-         R"({"minutes":30,"updatedAt":1,"modifiedAt":2,"revision":"r1"})",
+        {"revision and modification time", R"({"minutes":30,"updatedAt":1,"modifiedAt":2,"revision":"r1"})",
          [](WorkLogEntry& e) {
              e.revision = Json("r2");
              e.modifiedAt = 3;
@@ -168,9 +178,10 @@ TEST(WorkLogJson, FreshEntryMembersInOrder) {
     entry.billing->manual = false;
     entry.revision = Json(4);
     entry.modifiedAt = static_cast<double>(now + 1);
-    EXPECT_EQ(toJsonText(toJson(entry)),
-              R"({"minutes":95,"updatedAt":1767840000000,"billing":{"regularHourly":62.5,"overtimeHourly":93.75,)"
-              R"("rest":false,"dailyMinutes":480,"manual":false},"revision":4,"modifiedAt":1767840000001})");
+    EXPECT_EQ(
+        toJsonText(toJson(entry)),
+        R"({"minutes":95,"updatedAt":1767840000000,"billing":{"regularHourly":62.5,"overtimeHourly":93.75,)"
+        R"("rest":false,"dailyMinutes":480,"manual":false},"revision":4,"modifiedAt":1767840000001})");
     const WorkLog log{{"2026-01-08", entry}};
     EXPECT_EQ(toJsonText(toJson(workLogFromJson(toJson(log)).at("2026-01-08"))), toJsonText(toJson(entry)));
 }

@@ -11,9 +11,7 @@
 namespace wt {
 namespace {
 
-std::int64_t at(CivilDate date, int hours, int minutes) {
-    return localInstant(date, hours, minutes);
-}
+std::int64_t at(CivilDate date, int hours, int minutes) { return localInstant(date, hours, minutes); }
 
 // Day 8 of the month picks index 8 mod the list length.
 constexpr CivilDate workingDay{2026, 1, 8};

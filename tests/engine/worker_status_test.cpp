@@ -14,9 +14,7 @@ namespace {
 constexpr CivilDate workingDay{2026, 1, 8};
 constexpr CivilDate saturday{2026, 1, 17};
 
-std::int64_t at(CivilDate date, int hours, int minutes) {
-    return localInstant(date, hours, minutes);
-}
+std::int64_t at(CivilDate date, int hours, int minutes) { return localInstant(date, hours, minutes); }
 
 TEST(WorkerStatus, FollowsTheDefaultWorkingDay) {
     const struct {

@@ -34,9 +34,7 @@ asio::awaitable<tcp::socket> connectTo(std::uint16_t port) {
     co_return socket;
 }
 
-std::string host(std::uint16_t port) {
-    return "Host: 127.0.0.1:" + std::to_string(port) + "\r\n";
-}
+std::string host(std::uint16_t port) { return "Host: 127.0.0.1:" + std::to_string(port) + "\r\n"; }
 
 // Reads until the server closes the connection; answers what came before.
 asio::awaitable<std::string> readToEnd(tcp::socket& socket) {
@@ -46,8 +44,7 @@ asio::awaitable<std::string> readToEnd(tcp::socket& socket) {
         auto [error, size] =
             co_await socket.async_read_some(asio::buffer(chunk), asio::as_tuple(asio::use_awaitable));
         text.append(chunk, size);
-        if (error)
-            co_return text;
+        if (error) co_return text;
     }
 }
 
@@ -100,8 +97,7 @@ TEST(BrowserServer, StopEndsEveryConnectionAndWaitsForThem) {
             EXPECT_EQ(co_await readToEnd(idle), "");
         },
         [](std::exception_ptr failure) {
-            if (failure)
-                std::rethrow_exception(failure);
+            if (failure) std::rethrow_exception(failure);
         });
     // A bound on the run, so a stop that hangs fails here instead of hanging the suite.
     context.run_for(std::chrono::seconds(20));
@@ -137,8 +133,7 @@ std::vector<http::response<http::string_body>> getAll(std::vector<std::string> t
             co_await server.stop();
         },
         [](std::exception_ptr failure) {
-            if (failure)
-                std::rethrow_exception(failure);
+            if (failure) std::rethrow_exception(failure);
         });
     context.run_for(std::chrono::seconds(20));
     return responses;
@@ -172,8 +167,7 @@ TEST(BrowserServer, RefusesEncodedDotSegmentsSlashesAndNul) {
         {"/no-such-file.js", http::status::not_found},
     };
     std::vector<std::string> targets;
-    for (const auto& [target, _] : cases)
-        targets.push_back(target);
+    for (const auto& [target, _] : cases) targets.push_back(target);
     auto responses = getAll(targets);
     ASSERT_EQ(responses.size(), targets.size());
     for (std::size_t i = 0; i < targets.size(); ++i) {
@@ -193,8 +187,7 @@ TEST(BrowserServer, ServesTheAppIconAsThePageIcon) {
         {"/favicon.png", "image/png", icons + "/128x128.png"},
     };
     std::vector<std::string> targets;
-    for (const auto& c : cases)
-        targets.push_back(c.target);
+    for (const auto& c : cases) targets.push_back(c.target);
     auto responses = getAll(targets);
     ASSERT_EQ(responses.size(), targets.size());
     for (std::size_t i = 0; i < targets.size(); ++i) {

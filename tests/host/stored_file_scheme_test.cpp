@@ -39,8 +39,7 @@ class StoredFileScheme : public testing::Test {
         gtk_window_present(m_window.get());
     }
     void TearDown() override {
-        if (m_window)
-            gtk_window_destroy(m_window.get());
+        if (m_window) gtk_window_destroy(m_window.get());
     }
 
     // Loads `uri` as the page and answers the response and its bytes.
@@ -50,15 +49,13 @@ class StoredFileScheme : public testing::Test {
             m_view.get(), g_signal_connect(m_view.get(), "load-changed", G_CALLBACK(onLoadChanged), &loaded));
         webkit_web_view_load_uri(m_view.get(), uri.c_str());
         const gint64 deadline = g_get_monotonic_time() + 20 * G_USEC_PER_SEC;
-        while (!loaded.finished && g_get_monotonic_time() < deadline)
-            g_main_context_iteration(nullptr, TRUE);
+        while (!loaded.finished && g_get_monotonic_time() < deadline) g_main_context_iteration(nullptr, TRUE);
         return loaded;
     }
 
   private:
     static void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
-        if (event != WEBKIT_LOAD_FINISHED)
-            return;
+        if (event != WEBKIT_LOAD_FINISHED) return;
         auto* loaded = static_cast<Loaded*>(data);
         WebKitWebResource* resource = webkit_web_view_get_main_resource(view);
         WebKitURIResponse* response = resource ? webkit_web_resource_get_response(resource) : nullptr;
@@ -76,8 +73,7 @@ class StoredFileScheme : public testing::Test {
                 gsize size = 0;
                 guchar* received =
                     webkit_web_resource_get_data_finish(WEBKIT_WEB_RESOURCE(source), result, &size, nullptr);
-                if (received)
-                    into->bytes.assign(reinterpret_cast<const char*>(received), size);
+                if (received) into->bytes.assign(reinterpret_cast<const char*>(received), size);
                 g_free(received);
                 into->finished = true;
             },

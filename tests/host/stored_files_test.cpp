@@ -26,8 +26,7 @@ std::map<std::string, fs::path> builtFiles() {
     const std::pair<fs::path, std::string> roots[] = {{WAGETICK_UI_DIST, ""},
                                                       {WAGETICK_WORKERS_DIR, "/assets/workers"}};
     for (const auto& [root, prefix] : roots) {
-        if (!fs::is_directory(root))
-            continue;
+        if (!fs::is_directory(root)) continue;
         for (const auto& item : fs::recursive_directory_iterator(root)) {
             if (item.is_regular_file())
                 files[prefix + "/" + fs::relative(item.path(), root).generic_string()] = item.path();
@@ -43,11 +42,9 @@ TEST(StoredFiles, EveryPathGivesExactlyTheBuiltBytes) {
     ASSERT_TRUE(files.contains("/index.html"));
     ASSERT_TRUE(files.contains("/assets/startup.js"));
     std::set<std::string> stored;
-    for (const auto& file : storedFiles())
-        stored.insert(std::string(file.path));
+    for (const auto& file : storedFiles()) stored.insert(std::string(file.path));
     std::set<std::string> built;
-    for (const auto& [path, _] : files)
-        built.insert(path);
+    for (const auto& [path, _] : files) built.insert(path);
     EXPECT_EQ(stored, built);
 
     for (const auto& [path, onDisk] : files) {

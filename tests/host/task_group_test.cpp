@@ -20,16 +20,14 @@ namespace asio = boost::asio;
 asio::awaitable<void> waitForever(int& ended) {
     asio::steady_timer never(co_await asio::this_coro::executor, asio::steady_timer::time_point::max());
     auto [error] = co_await never.async_wait(asio::as_tuple(asio::use_awaitable));
-    if (error == asio::error::operation_aborted)
-        ++ended;
+    if (error == asio::error::operation_aborted) ++ended;
 }
 
 TEST(TaskGroup, CancelEndsEveryTaskAndJoinWaitsForThem) {
     asio::io_context context;
     TaskGroup tasks(context.get_executor());
     int ended = 0;
-    for (int i = 0; i < 3; ++i)
-        tasks.spawn(waitForever(ended));
+    for (int i = 0; i < 3; ++i) tasks.spawn(waitForever(ended));
     bool joined = false;
     asio::co_spawn(
         context,

@@ -20,8 +20,7 @@ struct WorkerPicture {
 inline std::vector<WorkerPicture> onePictureOfEveryTrade() {
     std::vector<WorkerPicture> pictures;
     for (const auto& trade : std::filesystem::directory_iterator(WAGETICK_WORKERS_DIR)) {
-        if (!trade.is_directory())
-            continue;
+        if (!trade.is_directory()) continue;
         const std::string name = "07-男-工作中.webp";
         pictures.push_back(
             {"/assets/workers/" + trade.path().filename().string() + "/" + name, trade.path() / name});

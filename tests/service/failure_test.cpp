@@ -22,8 +22,8 @@ class DatabaseFailure : public ServiceFixture {
     }
 
     HttpAnswer putSettings(double modifiedAt) {
-        return call("PUT", "/api/settings", Json{{"settings", {{"workStart", "09:00"}}}, {"modifiedAt", modifiedAt}},
-                    m_token);
+        return call("PUT", "/api/settings",
+                    Json{{"settings", {{"workStart", "09:00"}}}, {"modifiedAt", modifiedAt}}, m_token);
     }
 
     std::string m_token;
@@ -97,7 +97,8 @@ TEST_F(DatabaseFailure, PooledConnectionsThatARestartEndedAreNotUsed) {
 
 TEST_F(DatabaseFailure, AFullDiskAnswers503AndFailsTheHealthCheck) {
     if (m_database.isPostgres()) GTEST_SKIP() << "the PostgreSQL cluster's disk is shared by every test";
-    startService({"--sms-resend-seconds", "0"}, {.fileSizeBytes = 1024 * 1024, .openFilesSoft = {}, .openFilesHard = {}});
+    startService({"--sms-resend-seconds", "0"},
+                 {.fileSizeBytes = 1024 * 1024, .openFilesSoft = {}, .openFilesHard = {}});
     m_token = signIn("13700000003");
     EXPECT_EQ(call("GET", "/healthz").status, 200);
 
@@ -105,8 +106,8 @@ TEST_F(DatabaseFailure, AFullDiskAnswers503AndFailsTheHealthCheck) {
     for (int day = 0; day < 300 && write.status != 503; ++day) {
         char date[16];
         std::snprintf(date, sizeof date, "2026-%02d-%02d", day / 28 % 12 + 1, day % 28 + 1);
-        write = call("PUT", std::string("/api/work-log/") + date, Json{{"minutes", day}, {"modifiedAt", 1000 + day}},
-                     m_token);
+        write = call("PUT", std::string("/api/work-log/") + date,
+                     Json{{"minutes", day}, {"modifiedAt", 1000 + day}}, m_token);
         ASSERT_TRUE(write.status == 200 || write.status == 503) << write.body;
     }
     expectError(write, 503, "UNAVAILABLE");

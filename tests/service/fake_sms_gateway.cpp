@@ -55,7 +55,8 @@ void FakeSmsGateway::serve() {
             {
                 std::lock_guard lock(m_mutex);
                 auto body = parseJson(request.body());
-                m_calls.push_back({body ? *body : Json(nullptr), std::string(request[http::field::authorization])});
+                m_calls.push_back(
+                    {body ? *body : Json(nullptr), std::string(request[http::field::authorization])});
             }
             if (m_hanging) {
                 // The duplicate keeps the connection open after the socket object closes its own.

@@ -42,7 +42,7 @@ class FakeSmsGateway {
     std::atomic<int> m_delayMs{0};
     std::atomic<bool> m_stopping{false};
     std::atomic<bool> m_hanging{false};
-    std::vector<int> m_heldOpen;  // serving thread only
+    std::vector<int> m_heldOpen; // serving thread only
     mutable std::mutex m_mutex;
     std::vector<GatewayCall> m_calls;
     std::thread m_thread;

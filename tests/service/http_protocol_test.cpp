@@ -27,12 +27,14 @@ struct RawAnswer {
 
 RawAnswer parseRawAnswer(const std::string& bytes) {
     RawAnswer answer;
-    for (auto at = bytes.find("HTTP/1.1 "); at != std::string::npos; at = bytes.find("HTTP/1.1 ", at + 1)) ++answer.answers;
+    for (auto at = bytes.find("HTTP/1.1 "); at != std::string::npos; at = bytes.find("HTTP/1.1 ", at + 1))
+        ++answer.answers;
     if (bytes.rfind("HTTP/1.1 ", 0) == 0) answer.status = std::stoi(bytes.substr(9, 3));
     auto body = bytes.find("\r\n\r\n");
     auto end = bytes.find("HTTP/1.1 ", 9);
     if (body != std::string::npos) {
-        auto parsed = parseJson(bytes.substr(body + 4, end == std::string::npos ? std::string::npos : end - body - 4));
+        auto parsed =
+            parseJson(bytes.substr(body + 4, end == std::string::npos ? std::string::npos : end - body - 4));
         answer.envelope = parsed ? *parsed : Json(nullptr);
     }
     return answer;
@@ -47,36 +49,46 @@ TEST_F(HttpProtocol, AmbiguousOrMalformedRequestsAreRefusedOnceAndClosed) {
         const char* code;
     };
     const Case cases[] = {
-        {"gzip as the only coding", "POST /api/sms/send HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: gzip\r\n\r\n" + next,
-         400, "BAD_REQUEST"},
+        {"gzip as the only coding",
+         "POST /api/sms/send HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: gzip\r\n\r\n" + next, 400,
+         "BAD_REQUEST"},
         {"identity as the only coding",
-         "POST /api/sms/send HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: identity\r\n\r\n" + next, 400, "BAD_REQUEST"},
+         "POST /api/sms/send HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: identity\r\n\r\n" + next, 400,
+         "BAD_REQUEST"},
         {"xchunked with a length",
-         "POST /api/sms/send HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: xchunked\r\nContent-Length: 2\r\n\r\n{}" + next,
+         "POST /api/sms/send HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: xchunked\r\nContent-Length: "
+         "2\r\n\r\n{}" +
+             next,
          400, "BAD_REQUEST"},
         {"a length and chunked",
-         "POST /api/sms/send HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n" +
+         "POST /api/sms/send HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\nTransfer-Encoding: "
+         "chunked\r\n\r\n0\r\n\r\n" +
              next,
          400, "BAD_REQUEST"},
         {"an unknown coding before chunked",
-         "POST /api/sms/send HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: gzip, chunked\r\n\r\n0\r\n\r\n" + next, 501,
-         "NOT_IMPLEMENTED"},
+         "POST /api/sms/send HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: gzip, chunked\r\n\r\n0\r\n\r\n" + next,
+         501, "NOT_IMPLEMENTED"},
         {"a bad length", "POST /api/sms/send HTTP/1.1\r\nHost: x\r\nContent-Length: 1x\r\n\r\n{}" + next, 400,
          "BAD_REQUEST"},
         {"two different lengths",
-         "POST /api/sms/send HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\n{}" + next, 400,
-         "BAD_REQUEST"},
+         "POST /api/sms/send HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\n{}" + next,
+         400, "BAD_REQUEST"},
         {"bare LF", "GET /healthz HTTP/1.1\nHost: x\n\n" + next, 400, "BAD_REQUEST"},
         {"bare CR", "GET /healthz HTTP/1.1\rHost: x\r\n\r\n" + next, 400, "BAD_REQUEST"},
-        {"NUL in a header", std::string("GET /healthz HTTP/1.1\r\nHost: x\0y\r\n\r\n", 36) + next, 400, "BAD_REQUEST"},
-        {"a bad chunk", "POST /api/sms/send HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n{}\r\n0\r\n\r\n" + next,
+        {"NUL in a header", std::string("GET /healthz HTTP/1.1\r\nHost: x\0y\r\n\r\n", 36) + next, 400,
+         "BAD_REQUEST"},
+        {"a bad chunk",
+         "POST /api/sms/send HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n{}\r\n0\r\n\r\n" +
+             next,
          400, "BAD_REQUEST"},
-        {"headers over 16 KiB", "GET /healthz HTTP/1.1\r\nHost: x\r\nX-Filler: " + std::string(20000, 'a') + "\r\n\r\n",
-         431, "HEADERS_TOO_LARGE"},
-        {"a target over 8 KiB", "GET /healthz?" + std::string(10000, 'a') + " HTTP/1.1\r\nHost: x\r\n\r\n" + next, 414,
+        {"headers over 16 KiB",
+         "GET /healthz HTTP/1.1\r\nHost: x\r\nX-Filler: " + std::string(20000, 'a') + "\r\n\r\n", 431,
+         "HEADERS_TOO_LARGE"},
+        {"a target over 8 KiB",
+         "GET /healthz?" + std::string(10000, 'a') + " HTTP/1.1\r\nHost: x\r\n\r\n" + next, 414,
          "URI_TOO_LONG"},
-        {"a target over the head limit", "GET /healthz?" + std::string(20000, 'a') + " HTTP/1.1\r\nHost: x\r\n\r\n",
-         414, "URI_TOO_LONG"},
+        {"a target over the head limit",
+         "GET /healthz?" + std::string(20000, 'a') + " HTTP/1.1\r\nHost: x\r\n\r\n", 414, "URI_TOO_LONG"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,7 +120,8 @@ TEST_F(HttpProtocol, AClientThatSendsAHugeBodyBeforeReadingStillSees413) {
     RawConnection connection(m_service->port());
     const std::size_t size = 24 * 1024 * 1024;
     ASSERT_TRUE(connection.write("POST /api/wishes HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
-                                 "Content-Length: " + std::to_string(size) + "\r\n\r\n"));
+                                 "Content-Length: " +
+                                 std::to_string(size) + "\r\n\r\n"));
     EXPECT_TRUE(connection.write(std::string(size, ' '))) << "the service reads the refused body away";
     auto received = connection.readUntilClosed(std::chrono::seconds(10));
     auto answer = parseRawAnswer(received.bytes);
@@ -124,7 +137,8 @@ std::vector<long long> procNumbers(pid_t pid, const std::string& file, const std
         if (line.rfind(label, 0) != 0) continue;
         std::istringstream rest(line.substr(label.size()));
         for (std::string word; rest >> word;)
-            if (!word.empty() && std::isdigit(static_cast<unsigned char>(word[0]))) numbers.push_back(std::stoll(word));
+            if (!word.empty() && std::isdigit(static_cast<unsigned char>(word[0])))
+                numbers.push_back(std::stoll(word));
     }
     return numbers;
 }
@@ -153,7 +167,8 @@ TEST_F(HttpProtocol, SlowReadersOfOneAvatarShareItsBytes) {
     EXPECT_EQ(call("GET", "/healthz").status, 200);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const auto after = procNumbers(m_service->pid(), "status", "VmRSS:").at(0);
-    EXPECT_LT(after - before, 100 * 1024) << "300 readers of a 1 MiB avatar took " << (after - before) / 1024 << " MiB";
+    EXPECT_LT(after - before, 100 * 1024)
+        << "300 readers of a 1 MiB avatar took " << (after - before) / 1024 << " MiB";
 }
 
 TEST_F(HttpProtocol, IdleConnectionsCannotLockOthersOut) {

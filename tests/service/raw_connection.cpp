@@ -9,7 +9,8 @@
 
 namespace wt::service::testing {
 
-RawConnection::RawConnection(unsigned short port, int receiveBuffer) : m_socket(::socket(AF_INET, SOCK_STREAM, 0)) {
+RawConnection::RawConnection(unsigned short port, int receiveBuffer)
+    : m_socket(::socket(AF_INET, SOCK_STREAM, 0)) {
     if (m_socket >= 0 && receiveBuffer > 0)
         ::setsockopt(m_socket, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     sockaddr_in address{};
@@ -38,7 +39,8 @@ RawConnection::Received RawConnection::readUntilClosed(std::chrono::milliseconds
     const auto deadline = std::chrono::steady_clock::now() + limit;
     char chunk[4096];
     for (;;) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                          std::chrono::steady_clock::now());
         if (left.count() <= 0) return received;
         pollfd ready{m_socket, POLLIN, 0};
         if (::poll(&ready, 1, static_cast<int>(left.count())) <= 0) return received;

@@ -22,7 +22,7 @@ class RawConnection {
 
     struct Received {
         std::string bytes;
-        bool closed = false;  // the service closed the connection (rather than the wait running out)
+        bool closed = false; // the service closed the connection (rather than the wait running out)
     };
     // Reads until the service closes the connection or `limit` passes.
     Received readUntilClosed(std::chrono::milliseconds limit);

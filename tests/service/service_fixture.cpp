@@ -9,15 +9,15 @@ void ServiceFixture::startService(const std::vector<std::string>& args, const Pr
     m_service = std::make_unique<ServiceProcess>(all, limits);
 }
 
-HttpAnswer ServiceFixture::call(const std::string& method, const std::string& target, const std::optional<Json>& body,
-                                const std::string& token) {
+HttpAnswer ServiceFixture::call(const std::string& method, const std::string& target,
+                                const std::optional<Json>& body, const std::string& token) {
     HttpCall request{method, target, std::nullopt, token, {}};
     if (body) request.body = toJsonText(*body);
     return send(m_service->port(), request);
 }
 
-HttpAnswer ServiceFixture::callRaw(const std::string& method, const std::string& target, const std::string& body,
-                                   const std::string& token) {
+HttpAnswer ServiceFixture::callRaw(const std::string& method, const std::string& target,
+                                   const std::string& body, const std::string& token) {
     return send(m_service->port(), {method, target, body, token, {}});
 }
 

@@ -21,8 +21,8 @@ class ServiceFixture : public ::testing::Test {
     void startService(const std::vector<std::string>& args = {}, const ProcessLimits& limits = {});
     void SetUp() override { startService(); }
 
-    HttpAnswer call(const std::string& method, const std::string& target, const std::optional<Json>& body = {},
-                    const std::string& token = {});
+    HttpAnswer call(const std::string& method, const std::string& target,
+                    const std::optional<Json>& body = {}, const std::string& token = {});
     HttpAnswer callRaw(const std::string& method, const std::string& target, const std::string& body,
                        const std::string& token = {});
 

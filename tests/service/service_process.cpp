@@ -39,7 +39,8 @@ ServiceProcess::ServiceProcess(const std::vector<std::string>& args, const Proce
     close(pipeEnds[1]);
     FILE* out = fdopen(pipeEnds[0], "r");
     char line[512] = {};
-    bool ready = out && fgets(line, sizeof line, out) && std::sscanf(line, "wagetick-service listening on 127.0.0.1:%hu", &m_port) == 1;
+    bool ready = out && fgets(line, sizeof line, out) &&
+                 std::sscanf(line, "wagetick-service listening on 127.0.0.1:%hu", &m_port) == 1;
     if (out) fclose(out);
     if (!ready) {
         stop();

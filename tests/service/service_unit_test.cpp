@@ -15,8 +15,8 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 namespace wt::service {
 namespace {
@@ -66,15 +66,19 @@ TEST(ApiCode, StorageFailuresReachTheClientAs503OrElse500) {
         ApiCode answered;
     };
     const Row rows[] = {
-        {ErrorCode::unavailable, ApiCode::unavailable},     {ErrorCode::deadlineExceeded, ApiCode::unavailable},
-        {ErrorCode::resourceExhausted, ApiCode::unavailable}, {ErrorCode::permissionDenied, ApiCode::unavailable},
-        {ErrorCode::dataLoss, ApiCode::internal},           {ErrorCode::internal, ApiCode::internal},
+        {ErrorCode::unavailable, ApiCode::unavailable},
+        {ErrorCode::deadlineExceeded, ApiCode::unavailable},
+        {ErrorCode::resourceExhausted, ApiCode::unavailable},
+        {ErrorCode::permissionDenied, ApiCode::unavailable},
+        {ErrorCode::dataLoss, ApiCode::internal},
+        {ErrorCode::internal, ApiCode::internal},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(errorCodeName(row.storage)));
         auto answered = apiErrorOf({row.storage, "the database's own words"});
         EXPECT_EQ(answered.code, row.answered);
-        EXPECT_EQ(answered.message.find("the database"), std::string::npos) << "the client gets words for a user";
+        EXPECT_EQ(answered.message.find("the database"), std::string::npos)
+            << "the client gets words for a user";
     }
 }
 
@@ -93,10 +97,13 @@ TEST(HttpFraming, TransferCodingsThatLeaveTheLengthAmbiguousAreRefused) {
         {"chunked then gzip", {{field::transfer_encoding, "chunked, gzip"}}, ApiCode::badRequest},
         {"chunked twice", {{field::transfer_encoding, "chunked, chunked"}}, ApiCode::badRequest},
         {"gzip then chunked", {{field::transfer_encoding, "gzip, chunked"}}, ApiCode::notImplemented},
-        {"over two lines", {{field::transfer_encoding, "gzip"}, {field::transfer_encoding, "chunked"}},
+        {"over two lines",
+         {{field::transfer_encoding, "gzip"}, {field::transfer_encoding, "chunked"}},
          ApiCode::notImplemented},
         {"empty", {{field::transfer_encoding, ""}}, ApiCode::badRequest},
-        {"with a length", {{field::transfer_encoding, "chunked"}, {field::content_length, "2"}}, ApiCode::badRequest},
+        {"with a length",
+         {{field::transfer_encoding, "chunked"}, {field::content_length, "2"}},
+         ApiCode::badRequest},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -164,7 +171,7 @@ TEST(InputRules, Utf8IsWhatTheDatabaseCanStore) {
 
 TEST(DailyBackupTime, NextOccurrenceIsTheNextWallTimeInItsZone) {
     constexpr std::int64_t hourMs = 3'600'000;
-    const std::int64_t dayStartUtc = 1'765'756'800'000;  // 2025-12-15 00:00 UTC
+    const std::int64_t dayStartUtc = 1'765'756'800'000; // 2025-12-15 00:00 UTC
     DailyTime beijing22{22 * 60, 8 * 60};
     struct Case {
         const char* name;
@@ -196,7 +203,8 @@ TEST(DailyBackupTime, NextOccurrenceIsTheNextWallTimeInItsZone) {
 
 class TempFolder {
   public:
-    TempFolder() : m_path(std::filesystem::temp_directory_path() / ("wt-unit-" + std::to_string(::getpid()))) {
+    TempFolder()
+        : m_path(std::filesystem::temp_directory_path() / ("wt-unit-" + std::to_string(::getpid()))) {
         std::filesystem::remove_all(m_path);
         std::filesystem::create_directories(m_path);
     }
@@ -215,7 +223,9 @@ TEST(SqliteBackup, CopiesTheLiveDatabaseAndPrunesOldCopies) {
     ASSERT_TRUE(repository.hasValue()) << repository.error().message;
     auto account = (*repository)->findOrCreateAccount("13600000000", 1);
     ASSERT_TRUE(account.hasValue());
-    ASSERT_TRUE((*repository)->writeWorkDay(account->id, {"2026-03-02", 480, nullptr, {0, 10}}, std::nullopt).hasValue());
+    ASSERT_TRUE((*repository)
+                    ->writeWorkDay(account->id, {"2026-03-02", 480, nullptr, {0, 10}}, std::nullopt)
+                    .hasValue());
 
     auto copy = (folder / backupFileName(1'765'807'200'000)).string();
     EXPECT_EQ(std::filesystem::path(copy).filename(), "wagetick-20251215-140000.sqlite3");
@@ -232,7 +242,8 @@ TEST(SqliteBackup, CopiesTheLiveDatabaseAndPrunesOldCopies) {
 
     constexpr std::int64_t dayLength = 86'400'000;
     const std::int64_t now = 1'765'807'200'000;
-    for (std::int64_t age : {0, 29, 31, 400}) std::ofstream(folder / backupFileName(now - age * dayLength)) << "x";
+    for (std::int64_t age : {0, 29, 31, 400})
+        std::ofstream(folder / backupFileName(now - age * dayLength)) << "x";
     std::ofstream(folder / "notes.txt") << "kept";
     EXPECT_EQ(pruneBackups(folder.str(), now, 30), 2);
     std::map<std::string, bool> present;
@@ -273,7 +284,8 @@ TEST(GatewayUrl, SplitsIntoWhatTheSenderConnectsTo) {
 }
 
 TEST(ServiceConfig, FlagsOverEnvironmentOverDefaults) {
-    std::map<std::string, std::string> environment = {{"HOME", "/home/u"}, {"WAGETICK_SMS_DAILY_PER_PHONE", "3"},
+    std::map<std::string, std::string> environment = {{"HOME", "/home/u"},
+                                                      {"WAGETICK_SMS_DAILY_PER_PHONE", "3"},
                                                       {"WAGETICK_LISTEN", "127.0.0.1:9000"},
                                                       {"WAGETICK_DRAIN_SECONDS", "7"},
                                                       {"WAGETICK_DATABASE_TIMEOUT_SECONDS", "2"}};
@@ -306,7 +318,7 @@ TEST(ServiceConfig, FlagsOverEnvironmentOverDefaults) {
     EXPECT_TRUE(postgres->config.backupFolder.empty()) << "PostgreSQL is backed up with its own tools";
 
     const std::vector<std::string> refused[] = {
-        {"--listen", "0.0.0.0:8787"},  // the console sender must not face a network
+        {"--listen", "0.0.0.0:8787"}, // the console sender must not face a network
         {"--listen", "localhost:8787"},
         {"--database", "mysql://x"},
         {"--sms", "carrier-pigeon"},
@@ -325,7 +337,8 @@ TEST(ServiceConfig, FlagsOverEnvironmentOverDefaults) {
         SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
         EXPECT_FALSE(parseConfig(args, env));
     }
-    EXPECT_TRUE(parseConfig({"--listen", "0.0.0.0:8787", "--sms", "gateway", "--sms-gateway-url", "https://sms.example/x"}, env));
+    EXPECT_TRUE(parseConfig(
+        {"--listen", "0.0.0.0:8787", "--sms", "gateway", "--sms-gateway-url", "https://sms.example/x"}, env));
 }
 
 } // namespace

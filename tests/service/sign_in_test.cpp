@@ -25,8 +25,10 @@ TEST_F(SignIn, RegistersAnUnknownNumberAndSignsItInAgainLater) {
 
     auto me = call("GET", "/api/me", {}, token);
     ASSERT_EQ(me.status, 200) << me.body;
-    EXPECT_EQ(toJsonText(me.json["data"]),
-              toJsonText(Json{{"id", me.json["data"]["id"]}, {"nickname", ""}, {"avatar_url", ""}, {"phone", "13800000001"}}));
+    EXPECT_EQ(
+        toJsonText(me.json["data"]),
+        toJsonText(Json{
+            {"id", me.json["data"]["id"]}, {"nickname", ""}, {"avatar_url", ""}, {"phone", "13800000001"}}));
 
     // A code is used up by its login.
     auto again = call("POST", "/api/login/sms", Json{{"phone", "13800000001"}, {"code", code}});
@@ -44,9 +46,11 @@ TEST_F(SignIn, ANewerCodeRetiresTheOlderOnes) {
     auto older = requestCode("13800000021");
     auto newer = requestCode("13800000021");
     ASSERT_NE(older, newer);
-    expectError(call("POST", "/api/login/sms", Json{{"phone", "13800000021"}, {"code", older}}), 400, "INVALID_CODE");
+    expectError(call("POST", "/api/login/sms", Json{{"phone", "13800000021"}, {"code", older}}), 400,
+                "INVALID_CODE");
     EXPECT_EQ(call("POST", "/api/login/sms", Json{{"phone", "13800000021"}, {"code", newer}}).status, 200);
-    expectError(call("POST", "/api/login/sms", Json{{"phone", "13800000021"}, {"code", older}}), 400, "CODE_EXPIRED");
+    expectError(call("POST", "/api/login/sms", Json{{"phone", "13800000021"}, {"code", older}}), 400,
+                "CODE_EXPIRED");
 }
 
 TEST_F(SignIn, RefusesMalformedPhonesPurposesAndCodes) {
@@ -63,7 +67,10 @@ TEST_F(SignIn, RefusesMalformedPhonesPurposesAndCodes) {
         {"spaces", "/api/sms/send", {{"phone", " 13800000000 "}}, "INVALID_PHONE"},
         {"a number", "/api/sms/send", {{"phone", 13800000000.0}}, "INVALID_PHONE"},
         {"no phone", "/api/sms/send", Json::object(), "INVALID_PHONE"},
-        {"unknown purpose", "/api/sms/send", {{"phone", "13800000000"}, {"purpose", "reset"}}, "INVALID_PURPOSE"},
+        {"unknown purpose",
+         "/api/sms/send",
+         {{"phone", "13800000000"}, {"purpose", "reset"}},
+         "INVALID_PURPOSE"},
         {"five-digit code", "/api/login/sms", {{"phone", "13800000000"}, {"code", "12345"}}, "INVALID_CODE"},
         {"letters in code", "/api/login/sms", {{"phone", "13800000000"}, {"code", "12a456"}}, "INVALID_CODE"},
         {"login bad phone", "/api/login/sms", {{"phone", "1380000000"}, {"code", "123456"}}, "INVALID_PHONE"},
@@ -85,24 +92,32 @@ TEST_F(SignIn, CodeDiesAfterFiveWrongTries) {
         expectError(call("POST", "/api/login/sms", Json{{"phone", "13800000002"}, {"code", wrong}}), 400,
                     "INVALID_CODE");
     }
-    expectError(call("POST", "/api/login/sms", Json{{"phone", "13800000002"}, {"code", wrong}}), 400, "CODE_EXPIRED");
-    expectError(call("POST", "/api/login/sms", Json{{"phone", "13800000002"}, {"code", code}}), 400, "CODE_EXPIRED");
+    expectError(call("POST", "/api/login/sms", Json{{"phone", "13800000002"}, {"code", wrong}}), 400,
+                "CODE_EXPIRED");
+    expectError(call("POST", "/api/login/sms", Json{{"phone", "13800000002"}, {"code", code}}), 400,
+                "CODE_EXPIRED");
 }
 
 TEST_F(SignIn, LimitsHowOftenCodesAreSent) {
     struct Case {
         const char* name;
         std::vector<std::string> args;
-        std::vector<const char*> phones;  // sent in order; the last one is refused
+        std::vector<const char*> phones; // sent in order; the last one is refused
         int status;
         const char* code;
     };
     const Case cases[] = {
         {"again within a minute", {}, {"13800000003", "13800000003"}, 429, "RATE_LIMITED"},
-        {"daily cap per phone", {"--sms-resend-seconds", "0", "--sms-daily-per-phone", "2"},
-         {"13800000003", "13800000003", "13800000003"}, 429, "DAILY_LIMIT"},
-        {"daily cap per address", {"--sms-daily-per-address", "2"},
-         {"13800000004", "13800000005", "13800000006"}, 429, "DAILY_LIMIT"},
+        {"daily cap per phone",
+         {"--sms-resend-seconds", "0", "--sms-daily-per-phone", "2"},
+         {"13800000003", "13800000003", "13800000003"},
+         429,
+         "DAILY_LIMIT"},
+        {"daily cap per address",
+         {"--sms-daily-per-address", "2"},
+         {"13800000004", "13800000005", "13800000006"},
+         429,
+         "DAILY_LIMIT"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -122,7 +137,7 @@ TEST_F(SignIn, ParallelRequestsCannotSlipPastTheLimits) {
     struct Case {
         const char* name;
         std::vector<std::string> args;
-        bool samePhone;  // every request for one phone, or each for its own
+        bool samePhone; // every request for one phone, or each for its own
         int allowed;
     };
     const Case cases[] = {
@@ -142,7 +157,8 @@ TEST_F(SignIn, ParallelRequestsCannotSlipPastTheLimits) {
         std::vector<std::future<int>> answers;
         for (int i = 0; i < requestCount; ++i)
             answers.push_back(std::async(std::launch::async, [&, i] {
-                auto phone = "138000001" + std::string(i < 10 ? "0" : "") + std::to_string(c.samePhone ? 0 : i);
+                auto phone =
+                    "138000001" + std::string(i < 10 ? "0" : "") + std::to_string(c.samePhone ? 0 : i);
                 start.wait();
                 return call("POST", "/api/sms/send", Json{{"phone", phone}}).status;
             }));
@@ -156,7 +172,10 @@ TEST_F(SignIn, ParallelRequestsCannotSlipPastTheLimits) {
 
 TEST_F(SignIn, ForwardedForCountsOnlyWhenTheProxyIsTrusted) {
     auto sendFrom = [&](const char* phone, const char* forwardedFor) {
-        return send(m_service->port(), {"POST", "/api/sms/send", toJsonText(Json{{"phone", phone}}), "",
+        return send(m_service->port(), {"POST",
+                                        "/api/sms/send",
+                                        toJsonText(Json{{"phone", phone}}),
+                                        "",
                                         {{"X-Forwarded-For", forwardedFor}}});
     };
     startService({"--sms-daily-per-address", "1"});
@@ -165,8 +184,9 @@ TEST_F(SignIn, ForwardedForCountsOnlyWhenTheProxyIsTrusted) {
 
     m_service.reset();
     TestDatabase fresh;
-    m_service = std::make_unique<ServiceProcess>(std::vector<std::string>{
-        "--database", fresh.url(), "--backup-dir", "off", "--sms-daily-per-address", "1", "--trust-forwarded-for"});
+    m_service = std::make_unique<ServiceProcess>(
+        std::vector<std::string>{"--database", fresh.url(), "--backup-dir", "off", "--sms-daily-per-address",
+                                 "1", "--trust-forwarded-for"});
     EXPECT_EQ(sendFrom("13800000020", "1.1.1.1").status, 200);
     EXPECT_EQ(sendFrom("13800000021", "2.2.2.2").status, 200);
     // Only the hop the trusted proxy appended counts; what the client wrote before it does not.
@@ -190,7 +210,8 @@ TEST_F(SignIn, MissingUnknownAndRevokedTokensAnswer401) {
     EXPECT_EQ(call("GET", "/api/me", {}, first).status, 200) << "a refused revoke ends nothing";
     auto revoked = call("POST", "/api/sessions/revoke", Json::object(), first);
     ASSERT_EQ(revoked.status, 200) << revoked.body;
-    for (const auto& token : {first, second}) expectError(call("GET", "/api/me", {}, token), 401, "UNAUTHORIZED");
+    for (const auto& token : {first, second})
+        expectError(call("GET", "/api/me", {}, token), 401, "UNAUTHORIZED");
     EXPECT_EQ(call("GET", "/api/me", {}, other).status, 200) << "another account's session is untouched";
 }
 
@@ -199,19 +220,26 @@ TEST_F(SignIn, DeletionCodeGoesOnlyToTheAccountsOwnPhone) {
     auto token = signIn("13800000010");
     expectError(call("POST", "/api/sms/send", Json{{"phone", "13800000010"}, {"purpose", "delete"}}), 401,
                 "UNAUTHORIZED");
-    expectError(call("POST", "/api/sms/send", Json{{"phone", "13800000011"}, {"purpose", "delete"}}, token), 403,
-                "FORBIDDEN");
+    expectError(call("POST", "/api/sms/send", Json{{"phone", "13800000011"}, {"purpose", "delete"}}, token),
+                403, "FORBIDDEN");
     EXPECT_EQ(requestCode("13800000010", "delete", token).size(), 6u);
 }
 
 TEST_F(SignIn, DeletingTheAccountRemovesEverything) {
     startService({"--sms-resend-seconds", "0", "--sms-daily-per-address", "5"});
     auto token = signIn("13800000012");
-    ASSERT_EQ(call("PUT", "/api/settings", Json{{"settings", {{"monthlySalary", 9000}}}, {"modifiedAt", 1}}, token).status, 200);
-    ASSERT_EQ(call("PUT", "/api/work-log/2026-03-02", Json{{"minutes", 480}, {"modifiedAt", 1}}, token).status, 200);
-    ASSERT_EQ(call("POST", "/api/wishes", Json{{"name", "键盘"}, {"price", 300}, {"clientId", "w1"}}, token).status, 200);
+    ASSERT_EQ(
+        call("PUT", "/api/settings", Json{{"settings", {{"monthlySalary", 9000}}}, {"modifiedAt", 1}}, token)
+            .status,
+        200);
+    ASSERT_EQ(
+        call("PUT", "/api/work-log/2026-03-02", Json{{"minutes", 480}, {"modifiedAt", 1}}, token).status,
+        200);
+    ASSERT_EQ(
+        call("POST", "/api/wishes", Json{{"name", "键盘"}, {"price", 300}, {"clientId", "w1"}}, token).status,
+        200);
     ASSERT_EQ(call("PUT", "/api/profile", Json{{"nickname", "阿明"}}, token).status, 200);
-    auto loginCode = requestCode("13800000012");  // left unused: deletion must use it up too
+    auto loginCode = requestCode("13800000012"); // left unused: deletion must use it up too
 
     auto code = requestCode("13800000012", "delete", token);
     auto wrong = code == "000000" ? "111111" : "000000";
@@ -220,7 +248,8 @@ TEST_F(SignIn, DeletingTheAccountRemovesEverything) {
                 "CONFIRM_REQUIRED");
     expectError(call("POST", "/api/account/delete", Json{{"code", wrong}, {"confirm", "DELETE"}}, token), 400,
                 "INVALID_CODE");
-    auto loginCodeAsDelete = call("POST", "/api/account/delete", Json{{"code", loginCode}, {"confirm", "DELETE"}}, token);
+    auto loginCodeAsDelete =
+        call("POST", "/api/account/delete", Json{{"code", loginCode}, {"confirm", "DELETE"}}, token);
     EXPECT_NE(loginCodeAsDelete.status, 200) << "a sign-in code does not delete an account";
     auto deleted = call("POST", "/api/account/delete", Json{{"code", code}, {"confirm", "DELETE"}}, token);
     ASSERT_EQ(deleted.status, 200) << deleted.body;
@@ -251,7 +280,8 @@ TEST(GatewaySender, PostsTheCodeToTheGatewayAndNeverRevealsIt) {
                             "--sms-gateway-url", gateway.url(), "--sms-resend-seconds", "0"});
     unsetenv("WAGETICK_SMS_GATEWAY_TOKEN");
 
-    auto sent = send(service.port(), {"POST", "/api/sms/send", R"({"phone":"13900000001","purpose":"login"})", "", {}});
+    auto sent = send(service.port(),
+                     {"POST", "/api/sms/send", R"({"phone":"13900000001","purpose":"login"})", "", {}});
     ASSERT_EQ(sent.status, 200) << sent.body;
     EXPECT_FALSE(sent.json["data"].contains("debugCode"));
     auto calls = gateway.calls();
@@ -260,8 +290,9 @@ TEST(GatewaySender, PostsTheCodeToTheGatewayAndNeverRevealsIt) {
     EXPECT_EQ(calls[0].body["purpose"], "login");
     EXPECT_EQ(calls[0].authorization, "Bearer gateway-secret");
     auto code = calls[0].body.value("code", "");
-    auto login = send(service.port(), {"POST", "/api/login/sms",
-                                       toJsonText(Json{{"phone", "13900000001"}, {"code", code}}), "", {}});
+    auto login =
+        send(service.port(),
+             {"POST", "/api/login/sms", toJsonText(Json{{"phone", "13900000001"}, {"code", code}}), "", {}});
     EXPECT_EQ(login.status, 200) << login.body;
 
     gateway.answerWith(500);
@@ -278,7 +309,8 @@ TEST(GatewaySender, UndeliveredCodesDoNotCountAgainstTheLimit) {
     expectError(send(service.port(), {"POST", "/api/sms/send", R"({"phone":"13900000003"})", "", {}}), 502,
                 "SMS_FAILED");
     gateway.answerWith(200);
-    EXPECT_EQ(send(service.port(), {"POST", "/api/sms/send", R"({"phone":"13900000003"})", "", {}}).status, 200);
+    EXPECT_EQ(send(service.port(), {"POST", "/api/sms/send", R"({"phone":"13900000003"})", "", {}}).status,
+              200);
 }
 
 TEST(GatewaySender, AHangingGatewayHoldsNoWorkerAndTextsInFlightAreBounded) {
@@ -291,8 +323,9 @@ TEST(GatewaySender, AHangingGatewayHoldsNoWorkerAndTextsInFlightAreBounded) {
     std::vector<std::future<HttpAnswer>> waiting;
     for (int i = 0; i < 4; ++i)
         waiting.push_back(std::async(std::launch::async, [&, i] {
-            return send(service.port(),
-                        {"POST", "/api/sms/send", R"({"phone":"1390000010)" + std::to_string(i) + R"("})", "", {}});
+            return send(
+                service.port(),
+                {"POST", "/api/sms/send", R"({"phone":"1390000010)" + std::to_string(i) + R"("})", "", {}});
         }));
     while (gateway.calls().size() < 4) std::this_thread::sleep_for(std::chrono::milliseconds(10));
 
@@ -305,7 +338,8 @@ TEST(GatewaySender, AHangingGatewayHoldsNoWorkerAndTextsInFlightAreBounded) {
     EXPECT_EQ(gateway.calls().size(), 4u) << "a refused request sends nothing";
 
     for (auto& answer : waiting) expectError(answer.get(), 502, "SMS_FAILED");
-    EXPECT_EQ(send(service.port(), {"POST", "/api/sms/send", R"({"phone":"13900000110"})", "", {}}).status, 502)
+    EXPECT_EQ(send(service.port(), {"POST", "/api/sms/send", R"({"phone":"13900000110"})", "", {}}).status,
+              502)
         << "a slot is free again once the gateway's time ran out";
 }
 
@@ -329,7 +363,8 @@ TEST(Shutdown, ARequestHeldOpenPastTheDrainTimeDoesNotKeepTheServiceAlive) {
     ServiceProcess service({"--database", database.url(), "--backup-dir", "off", "--drain-seconds", "1"});
     // A body that never completes keeps its request under way until the 30 s transfer timeout.
     RawConnection stuck(service.port());
-    ASSERT_TRUE(stuck.write("POST /api/sms/send HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\n{\"phone\""));
+    ASSERT_TRUE(
+        stuck.write("POST /api/sms/send HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\n{\"phone\""));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
 
     const auto start = std::chrono::steady_clock::now();

@@ -57,13 +57,15 @@ TestDatabase::TestDatabase() {
 
 std::vector<int> TestDatabase::backendPids() const {
     std::vector<int> pids;
-    for (const auto& pid : runAdmin(m_adminUrl, "SELECT pid FROM pg_stat_activity WHERE datname = '" + m_name + "'"))
+    for (const auto& pid :
+         runAdmin(m_adminUrl, "SELECT pid FROM pg_stat_activity WHERE datname = '" + m_name + "'"))
         pids.push_back(std::stoi(pid));
     return pids;
 }
 
 void TestDatabase::endSessions() const {
-    runAdmin(m_adminUrl, "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" + m_name + "'");
+    runAdmin(m_adminUrl,
+             "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" + m_name + "'");
 }
 
 void TestDatabase::allowConnections(bool allowed) const {

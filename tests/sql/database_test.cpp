@@ -25,7 +25,8 @@ std::int64_t countRows(Database& db) {
 
 TEST(SqlDatabase, MigratesStepByStepAndRefusesANewerSchema) {
     testing::TempFolder folder;
-    const std::array<std::string_view, 2> steps = {"CREATE TABLE t (v TEXT);", "ALTER TABLE t ADD COLUMN w INTEGER;"};
+    const std::array<std::string_view, 2> steps = {"CREATE TABLE t (v TEXT);",
+                                                   "ALTER TABLE t ADD COLUMN w INTEGER;"};
     {
         auto db = openDatabase(folder.file());
         EXPECT_EQ(*db->schemaVersion(), 0);

@@ -1,7 +1,7 @@
 #include "store/account_archives.hpp"
 
-#include "store/local_store.hpp"
 #include "sql/database.hpp"
+#include "store/local_store.hpp"
 #include "store/storage_keys.hpp"
 #include "tests/support/temp_folder.hpp"
 
@@ -21,7 +21,9 @@ class AccountArchivesTest : public ::testing::Test {
     }
 
     std::string raw(std::string_view key) const { return m_store->getRaw(key).value_or("(absent)"); }
-    void put(std::string_view key, const char* json) { EXPECT_TRUE(m_store->set(key, *parseJson(json)).hasValue()); }
+    void put(std::string_view key, const char* json) {
+        EXPECT_TRUE(m_store->set(key, *parseJson(json)).hasValue());
+    }
 
     // Every stored key with its text, to show that an operation changed nothing at all.
     std::map<std::string, std::string> everything() const {
@@ -54,9 +56,10 @@ TEST_F(AccountArchivesTest, SignInAndOutSwapTheLiveRecordsWithTheArchives) {
     put("theme_mode", R"("dark")");
 
     EXPECT_TRUE(switchOwner(*m_store, "u1").hasValue());
-    EXPECT_EQ(raw("account_archive:guest"),
-              R"({"salary_params":{"payDay":10},"work_log":null,"wishlist":[{"id":"1","name":"猫","price":30,"done":false}],)"
-              R"("fishing_state":null,"salary_params_recovery_backup":null,"manual_work_history":null})");
+    EXPECT_EQ(
+        raw("account_archive:guest"),
+        R"({"salary_params":{"payDay":10},"work_log":null,"wishlist":[{"id":"1","name":"猫","price":30,"done":false}],)"
+        R"("fishing_state":null,"salary_params_recovery_backup":null,"manual_work_history":null})");
     for (const auto key : archivedKeys) EXPECT_EQ(raw(key), "(absent)") << key;
     EXPECT_EQ(raw("data_owner_uid"), R"("u1")");
     EXPECT_EQ(raw("theme_mode"), R"("dark")") << "the machine's keys stay";
@@ -113,8 +116,8 @@ TEST_F(AccountArchivesTest, OwnerIdsAreComparedAsText) {
         std::string_view id;
         bool owns;
     } cases[] = {
-        {nullptr, "", true},      {R"("")", "", true},      {"u-42", "u-42", true}, {R"("u-42")", "u-42", true},
-        {"42", "42", false},      {R"("42")", "42", true},  {R"("u1")", "", false}, {nullptr, "u1", false},
+        {nullptr, "", true}, {R"("")", "", true},     {"u-42", "u-42", true}, {R"("u-42")", "u-42", true},
+        {"42", "42", false}, {R"("42")", "42", true}, {R"("u1")", "", false}, {nullptr, "u1", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.stored ? c.stored : "(absent)") + " / " + std::string(c.id));
@@ -146,7 +149,8 @@ TEST_F(AccountArchivesTest, PurgeRemovesTheAccountsKeysAndHandsTheRecordsBackToT
     EXPECT_TRUE(purgeAccountData(*m_store, "u1").hasValue());
     EXPECT_EQ(raw("salary_params"), R"({"payDay":10})");
     EXPECT_EQ(raw("data_owner_uid"), R"("")");
-    for (const auto prefix : perAccountKeyPrefixes) EXPECT_EQ(raw(std::string(prefix) + "u1"), "(absent)") << prefix;
+    for (const auto prefix : perAccountKeyPrefixes)
+        EXPECT_EQ(raw(std::string(prefix) + "u1"), "(absent)") << prefix;
     EXPECT_EQ(raw("sync_outbox:u2"), "[]") << "other accounts keep theirs";
 
     const auto before = everything();
@@ -160,9 +164,12 @@ TEST_F(AccountArchivesTest, ASwitchThatFailsHalfwayChangesNothing) {
     {
         // The switch's last write fails, after the archive and the live keys have been written.
         auto db = sql::Database::open(m_folder.file());
-        ASSERT_TRUE((*db)->execute("CREATE TRIGGER refuse_owner BEFORE INSERT ON entries WHEN NEW.key = 'data_owner_uid' "
-                                   "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END;")
-                        .hasValue());
+        ASSERT_TRUE(
+            (*db)
+                ->execute(
+                    "CREATE TRIGGER refuse_owner BEFORE INSERT ON entries WHEN NEW.key = 'data_owner_uid' "
+                    "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END;")
+                .hasValue());
     }
     const auto before = everything();
     const Result<Ok> switched = switchOwner(*m_store, "u1");

@@ -1,9 +1,9 @@
 #include "store/app_state.hpp"
 
 #include "engine/date_key.hpp"
+#include "sql/database.hpp"
 #include "store/cloud_handoff.hpp"
 #include "store/local_store.hpp"
-#include "sql/database.hpp"
 #include "tests/support/temp_folder.hpp"
 
 #include <gtest/gtest.h>
@@ -23,7 +23,8 @@ struct RecordingCloud final : CloudHandoff {
         std::optional<BillingSnapshot> billing;
     };
     void queueSettings(const SalaryParams& params) override { settings.push_back(params); }
-    void queueWorkDay(const std::string& date, double minutes, const std::optional<BillingSnapshot>& billing) override {
+    void queueWorkDay(const std::string& date, double minutes,
+                      const std::optional<BillingSnapshot>& billing) override {
         workDays.push_back({date, minutes, billing});
     }
     void queueWishCreate(const std::string&, double, const std::string&) override {}
@@ -42,9 +43,10 @@ class AppStateTest : public ::testing::Test {
         auto db = std::move(sql::Database::open(m_folder.file())).value();
         for (const char* event : {"INSERT", "UPDATE", "DELETE"}) {
             const std::string row = std::string(event) == "DELETE" ? "OLD" : "NEW";
-            ASSERT_TRUE(db->execute("CREATE TRIGGER \"refuse " + std::string(event) + " " + std::string(key) + "\"" + " BEFORE " + event +
-                                    " ON entries WHEN " + row + ".key = '" + std::string(key) +
-                                    "' BEGIN SELECT RAISE(ABORT, '" + std::string(message) + "'); END;")
+            ASSERT_TRUE(db->execute("CREATE TRIGGER \"refuse " + std::string(event) + " " + std::string(key) +
+                                    "\"" + " BEFORE " + event + " ON entries WHEN " + row + ".key = '" +
+                                    std::string(key) + "' BEGIN SELECT RAISE(ABORT, '" +
+                                    std::string(message) + "'); END;")
                             .hasValue());
         }
     }
@@ -205,14 +207,16 @@ TEST_F(AppStateTest, AWriterBehindTheActionsPublishesWhatItStored) {
     std::vector<std::string> days;
     auto daySubscription = state.workDayChanges().subscribe([&](const WorkDayChange& change) {
         days.push_back(change.date + (change.entry ? " " + formatNumber(change.entry->minutes) : " gone"));
-        EXPECT_EQ(state.workLog().contains(change.date), change.entry.has_value()) << "the log already holds it";
+        EXPECT_EQ(state.workLog().contains(change.date), change.entry.has_value())
+            << "the log already holds it";
     });
     state.publishStoredParams();
     state.publishStoredParams();
     state.publishStoredWorkLog();
     EXPECT_EQ(state.params().get().payDay, 9);
     EXPECT_EQ(published, 3) << "a record notifies even when equal";
-    EXPECT_EQ(days, (std::vector<std::string>{"2026-03-01 gone", "2026-03-02 300"})) << "only the changed days";
+    EXPECT_EQ(days, (std::vector<std::string>{"2026-03-01 gone", "2026-03-02 300"}))
+        << "only the changed days";
     EXPECT_EQ(state.workLog().size(), 2u);
 }
 
@@ -226,7 +230,8 @@ TEST_F(AppStateTest, TheAutomaticRecordIsTriedAgainAfterAFailedWrite) {
     {
         auto db = std::move(sql::Database::open(m_folder.file())).value();
         for (const char* event : {"INSERT", "UPDATE", "DELETE"})
-            ASSERT_TRUE(db->execute(std::string("DROP TRIGGER \"refuse ") + event + " work_log\"").hasValue());
+            ASSERT_TRUE(
+                db->execute(std::string("DROP TRIGGER \"refuse ") + event + " work_log\"").hasValue());
     }
     EXPECT_TRUE(state.recordWorkedTime(today, progress).hasValue());
     EXPECT_EQ(state.workLog().at("2026-03-04").minutes, 90);
@@ -241,7 +246,8 @@ TEST(GuestCloudHandoff, QueuesNothing) {
     AppState state(*store, clock, guest);
     EXPECT_TRUE(state.applyParams(defaultParams()).hasValue());
     EXPECT_TRUE(state.applyWorkLog(today, 60).hasValue());
-    for (const char* key : {"sync_outbox:guest", "sync_outbox:"}) EXPECT_FALSE(store->getRaw(key).has_value()) << key;
+    for (const char* key : {"sync_outbox:guest", "sync_outbox:"})
+        EXPECT_FALSE(store->getRaw(key).has_value()) << key;
 }
 
 } // namespace

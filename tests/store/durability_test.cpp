@@ -27,7 +27,8 @@ struct Round {
 
 // Starts the writer, lets it report `writesBeforeKill` writes, kills it, and collects every line it
 // managed to report, including those still in the pipe.
-Round runWriterUntilKilled(const std::filesystem::path& file, long firstWrite, long writesBeforeKill, unsigned pauseUs) {
+Round runWriterUntilKilled(const std::filesystem::path& file, long firstWrite, long writesBeforeKill,
+                           unsigned pauseUs) {
     int channel[2];
     EXPECT_EQ(::pipe(channel), 0);
     const pid_t child = ::fork();
@@ -64,7 +65,8 @@ Round runWriterUntilKilled(const std::filesystem::path& file, long firstWrite, l
     ::close(channel[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "writer ended by itself, status " << status;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << "writer ended by itself, status " << status;
     return round;
 }
 

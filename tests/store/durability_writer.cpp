@@ -34,7 +34,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         // One write() per line: a line shorter than PIPE_BUF reaches the pipe whole or not at all.
-        const std::string line = wt::dateKey(date) + " " + std::to_string(static_cast<long>(entry->minutes)) + "\n";
+        const std::string line =
+            wt::dateKey(date) + " " + std::to_string(static_cast<long>(entry->minutes)) + "\n";
         if (::write(STDOUT_FILENO, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return 1;
     }
 }

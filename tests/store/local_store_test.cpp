@@ -1,8 +1,8 @@
 #include "store/local_store.hpp"
 
+#include "sql/database.hpp"
 #include "store/database_path.hpp"
 #include "store/storage_keys.hpp"
-#include "sql/database.hpp"
 #include "tests/support/temp_folder.hpp"
 
 #include <gtest/gtest.h>
@@ -55,14 +55,10 @@ TEST_F(LocalStoreTest, ReadsWhatCannotBeDecodedAsNullExceptTheOwner) {
         const char* raw; // nullptr: absent
         const char* read;
     } cases[] = {
-        {"work_log", nullptr, "null"},
-        {"work_log", "", "null"},
-        {"work_log", "{broken", "null"},
-        {"wagetick_token", "tok-123", "null"},
-        {"data_owner_uid", "u-42", R"("u-42")"},
-        {"data_owner_uid", R"("u-42")", R"("u-42")"},
-        {"data_owner_uid", "42", "42"},
-        {"data_owner_uid", "", "null"},
+        {"work_log", nullptr, "null"},           {"work_log", "", "null"},
+        {"work_log", "{broken", "null"},         {"wagetick_token", "tok-123", "null"},
+        {"data_owner_uid", "u-42", R"("u-42")"}, {"data_owner_uid", R"("u-42")", R"("u-42")"},
+        {"data_owner_uid", "42", "42"},          {"data_owner_uid", "", "null"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " <- " + (c.raw ? c.raw : "(absent)"));
@@ -136,7 +132,9 @@ TEST_F(LocalStoreTest, ALargeValueIsAlwaysReadAsItIsStoredNow) {
     // Large enough for the store to remember its decoding.
     const auto logOf = [](const char* minutes) {
         Json log = Json::object();
-        for (int day = 1; day <= 400; ++day) log["day " + std::to_string(day)] = {{"minutes", *parseJson(minutes)}, {"note", std::string(40, 'x')}};
+        for (int day = 1; day <= 400; ++day)
+            log["day " + std::to_string(day)] = {{"minutes", *parseJson(minutes)},
+                                                 {"note", std::string(40, 'x')}};
         return log;
     };
     const Json first = logOf("60");
@@ -169,8 +167,10 @@ TEST_F(LocalStoreTest, ALargeValueIsAlwaysReadAsItIsStoredNow) {
                      .hasValue());
     EXPECT_EQ(m_store->get("work_log"), second) << "a rolled-back write";
 
-    ASSERT_TRUE(other->execute("CREATE TRIGGER refuse BEFORE UPDATE ON entries BEGIN SELECT RAISE(ABORT, 'full'); END")
-                    .hasValue());
+    ASSERT_TRUE(
+        other
+            ->execute("CREATE TRIGGER refuse BEFORE UPDATE ON entries BEGIN SELECT RAISE(ABORT, 'full'); END")
+            .hasValue());
     const Result<Ok> refused = m_store->set("work_log", first);
     ASSERT_FALSE(refused.hasValue());
     EXPECT_EQ(refused.error(), (Error{ErrorCode::failedPrecondition, "full"}));
@@ -182,10 +182,8 @@ TEST_F(LocalStoreTest, ALargeValueIsAlwaysReadAsItIsStoredNow) {
 
 TEST(StorageKeys, NamesOfTheStoredRecords) {
     const std::pair<std::string_view, std::string_view> names[] = {
-        {storageKeys.salaryParams, "salary_params"},
-        {storageKeys.workLog, "work_log"},
-        {storageKeys.fishingState, "fishing_state"},
-        {storageKeys.themeMode, "theme_mode"},
+        {storageKeys.salaryParams, "salary_params"}, {storageKeys.workLog, "work_log"},
+        {storageKeys.fishingState, "fishing_state"}, {storageKeys.themeMode, "theme_mode"},
         {storageKeys.wishlist, "wishlist"},
     };
     for (const auto& [key, name] : names) EXPECT_EQ(key, name);

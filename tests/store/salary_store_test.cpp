@@ -1,9 +1,9 @@
 #include "store/salary_store.hpp"
 
 #include "engine/salary_params.hpp"
+#include "sql/database.hpp"
 #include "store/local_store.hpp"
 #include "store/storage_keys.hpp"
-#include "sql/database.hpp"
 #include "tests/support/temp_folder.hpp"
 
 #include <gtest/gtest.h>
@@ -175,7 +175,8 @@ TEST_F(SalaryStoreTest, ResetForgetsTheSettingsButKeepsTheBackup) {
 
 TEST_F(SalaryStoreTest, SlackingOffStartsNowAndStopsWithoutARecord) {
     EXPECT_EQ(m_salary.setFishing(true).value(), (FishingState{true, wednesdayMorning}));
-    EXPECT_EQ(raw("fishing_state"), R"({"isFishing":true,"startAt":)" + std::to_string(wednesdayMorning) + "}");
+    EXPECT_EQ(raw("fishing_state"),
+              R"({"isFishing":true,"startAt":)" + std::to_string(wednesdayMorning) + "}");
     m_clock.advance(60'000);
     EXPECT_EQ(m_salary.setFishing(false).value(), (FishingState{false, 0}));
     EXPECT_EQ(raw("fishing_state"), R"({"isFishing":false,"startAt":0})");
@@ -186,17 +187,23 @@ TEST_F(SalaryStoreTest, AnEntryHoldsItsMembersInOrderAndFreezesTheRatesOfToday) 
     const WorkLogEntry entry = m_salary.setWorkLogOfDate(today, 90.5).value();
     EXPECT_EQ(entry.minutes, 91);
     const std::string now = std::to_string(wednesdayMorning);
-    EXPECT_EQ(raw("work_log"), R"({"2026-03-04":{"minutes":91,"updatedAt":)" + now +
-                                   R"(,"billing":{"regularHourly":40,"overtimeHourly":60,"rest":false,"dailyMinutes":480,)"
-                                   R"("manual":true},"modifiedAt":)" + now + "}}");
+    EXPECT_EQ(raw("work_log"),
+              R"({"2026-03-04":{"minutes":91,"updatedAt":)" + now +
+                  R"(,"billing":{"regularHourly":40,"overtimeHourly":60,"rest":false,"dailyMinutes":480,)"
+                  R"("manual":true},"modifiedAt":)" +
+                  now + "}}");
 }
 
 TEST_F(SalaryStoreTest, APastDayKeepsItsFrozenRatesAndTodayTakesTheCurrentOnes) {
     ASSERT_TRUE(m_salary.saveParams(hourly(30)).hasValue());
-    ASSERT_TRUE(m_store
-                    ->set("work_log", *parseJson(R"({"2026-03-02":{"minutes":60,"updatedAt":1,"billing":{"regularHourly":30,)"
-                                                 R"("manual":false,"overtimeHourly":45,"rest":false,"dailyMinutes":480},"revision":7}})"))
-                    .hasValue());
+    ASSERT_TRUE(
+        m_store
+            ->set(
+                "work_log",
+                *parseJson(
+                    R"({"2026-03-02":{"minutes":60,"updatedAt":1,"billing":{"regularHourly":30,)"
+                    R"("manual":false,"overtimeHourly":45,"rest":false,"dailyMinutes":480},"revision":7}})"))
+            .hasValue());
     ASSERT_TRUE(m_salary.saveParams(hourly(40)).hasValue());
 
     const WorkLogEntry past = m_salary.setWorkLogOfDate(lastMonday, 120).value();
@@ -244,14 +251,17 @@ TEST_F(SalaryStoreTest, WritesThatChangeNothingAreSkipped) {
 
 TEST_F(SalaryStoreTest, ResumingAutomaticTimingKeepsACopyOfTheManualEntry) {
     EXPECT_TRUE(m_salary.setWorkLogOfDate(lastMonday, 30).hasValue());
-    EXPECT_EQ(m_salary.resumeAutomaticWork(localInstant(today, 10, 30)).value().minutes, 90) << "09:00 to 10:30";
+    EXPECT_EQ(m_salary.resumeAutomaticWork(localInstant(today, 10, 30)).value().minutes, 90)
+        << "09:00 to 10:30";
     EXPECT_EQ(raw(storageKeys.manualWorkHistory), "(absent)") << "no entry to copy";
 
-    ASSERT_TRUE(m_store
-                    ->set("work_log", *parseJson(R"({"2026-03-04":{"minutes":600,"updatedAt":1,"billing":)"
-                                                 R"({"regularHourly":1,"overtimeHourly":2,"rest":false,"dailyMinutes":480,)"
-                                                 R"("manual":true},"revision":"r9","modifiedAt":1}})"))
-                    .hasValue());
+    ASSERT_TRUE(
+        m_store
+            ->set("work_log",
+                  *parseJson(R"({"2026-03-04":{"minutes":600,"updatedAt":1,"billing":)"
+                             R"({"regularHourly":1,"overtimeHourly":2,"rest":false,"dailyMinutes":480,)"
+                             R"("manual":true},"revision":"r9","modifiedAt":1}})"))
+            .hasValue());
     const Json manual = m_store->get("work_log")["2026-03-04"];
     m_clock.advance(1000);
     const WorkLogEntry resumed = m_salary.resumeAutomaticWork().value();

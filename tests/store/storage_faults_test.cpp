@@ -18,7 +18,8 @@ namespace {
 
 const Json kept = *parseJson(R"({"2026-03-02":{"minutes":480,"updatedAt":1}})");
 
-std::unique_ptr<LocalStore> openStore(const std::filesystem::path& file, const sql::DatabaseOptions& options = {}) {
+std::unique_ptr<LocalStore> openStore(const std::filesystem::path& file,
+                                      const sql::DatabaseOptions& options = {}) {
     auto store = LocalStore::open(file, options);
     EXPECT_TRUE(store.hasValue()) << (store ? "" : store.error().message);
     return std::move(store).value();
@@ -63,13 +64,15 @@ std::string probeWithoutWriteAccess(const std::filesystem::path& file) {
         ::close(channel[0]);
         if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
         const std::string report = probe(file);
-        const bool written = ::write(channel[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
+        const bool written =
+            ::write(channel[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
         ::_exit(written ? 0 : 3);
     }
     ::close(channel[1]);
     std::string report;
     char buffer[512];
-    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;) report.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, static_cast<std::size_t>(n));
     ::close(channel[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
@@ -104,8 +107,10 @@ TEST(StorageFaults, AFullDatabaseRefusesAndKeepsThePreviousValue) {
     EXPECT_TRUE(store->set("theme_mode", "dark").hasValue());
 
     const Json tooLarge = std::string(200'000, 'x');
-    EXPECT_EQ(refusalOf([&] { return store->set("work_log", tooLarge); }), "RESOURCE_EXHAUSTED database or disk is full");
-    EXPECT_EQ(refusalOf([&] { return store->set("wishlist", tooLarge); }), "RESOURCE_EXHAUSTED database or disk is full");
+    EXPECT_EQ(refusalOf([&] { return store->set("work_log", tooLarge); }),
+              "RESOURCE_EXHAUSTED database or disk is full");
+    EXPECT_EQ(refusalOf([&] { return store->set("wishlist", tooLarge); }),
+              "RESOURCE_EXHAUSTED database or disk is full");
     EXPECT_EQ(store->get("work_log"), kept);
     EXPECT_TRUE(store->get("wishlist").is_null());
     EXPECT_EQ(store->get("theme_mode"), "dark");
@@ -124,7 +129,8 @@ TEST(StorageFaults, ALockedDatabaseRefusesAfterTheBusyTimeout) {
 
     auto other = std::move(sql::Database::open(folder.file())).value();
     ASSERT_TRUE(other->execute("BEGIN IMMEDIATE").hasValue());
-    EXPECT_EQ(refusalOf([&] { return store->set("work_log", Json::object()); }), "UNAVAILABLE database is locked");
+    EXPECT_EQ(refusalOf([&] { return store->set("work_log", Json::object()); }),
+              "UNAVAILABLE database is locked");
     EXPECT_EQ(store->get("work_log"), kept) << "a reader is not blocked by the writer";
     ASSERT_TRUE(other->execute("ROLLBACK").hasValue());
     EXPECT_EQ(store->get("work_log"), kept);
@@ -145,7 +151,8 @@ TEST(StorageFaults, ADamagedFileAnswersNullToReadsAndRefusesWrites) {
     auto store = openStore(folder.file());
     EXPECT_TRUE(store->get("work_log").is_null());
     EXPECT_FALSE(store->getRaw("work_log").has_value());
-    EXPECT_EQ(refusalOf([&] { return store->set("work_log", Json::object()); }), "DATA_LOSS database disk image is malformed");
+    EXPECT_EQ(refusalOf([&] { return store->set("work_log", Json::object()); }),
+              "DATA_LOSS database disk image is malformed");
     EXPECT_NE(store->integrityCheck(), "ok");
 }
 

@@ -49,7 +49,8 @@ TEST_F(SyncOutboxTest, RevisionsAreTheTimeRaisedAboveThePendingWrite) {
     EXPECT_EQ(m_outbox.put("settings", Json::object()).value().revision, now + 2) << "clock set back";
     m_clock.set(m_clock.nowMs() + 120'000);
     EXPECT_EQ(m_outbox.put("settings", Json::object()).value().revision, now + 60'000);
-    EXPECT_EQ(m_outbox.put("work:2026-03-02", Json::object()).value().revision, now + 60'000) << "another item";
+    EXPECT_EQ(m_outbox.put("work:2026-03-02", Json::object()).value().revision, now + 60'000)
+        << "another item";
 }
 
 TEST_F(SyncOutboxTest, AReplacedWriteMovesToTheEndWithItsNewPayload) {
@@ -96,11 +97,12 @@ TEST_F(SyncOutboxTest, APassStopsAtTheFirstRefusal) {
         EXPECT_TRUE(m_outbox.put("b", Json::object()).hasValue());
         EXPECT_TRUE(m_outbox.put("c", Json::object()).hasValue());
         std::vector<std::string> sent;
-        const FlushReport report = runFlush([&](const OutboxEntry& entry) -> asio::awaitable<Result<Delivery>> {
-            sent.push_back(entry.key);
-            if (entry.key == "b") co_return Unexpected{c.refusal};
-            co_return Delivery{};
-        });
+        const FlushReport report =
+            runFlush([&](const OutboxEntry& entry) -> asio::awaitable<Result<Delivery>> {
+                sent.push_back(entry.key);
+                if (entry.key == "b") co_return Unexpected{c.refusal};
+                co_return Delivery{};
+            });
         EXPECT_EQ(sent, (std::vector<std::string>{"a", "b"}));
         EXPECT_EQ(keys(), (std::vector<std::string>{"b", "c"}));
         EXPECT_EQ(report.stoppedBy, c.refusal);
@@ -112,9 +114,9 @@ TEST_F(SyncOutboxTest, ASendThatThrowsIsABugThatReachesTheCaller) {
     EXPECT_TRUE(m_outbox.put("a", Json::object()).hasValue());
     EXPECT_TRUE(m_outbox.put("b", Json::object()).hasValue());
     EXPECT_THROW(runFlush([&](const OutboxEntry& entry) -> asio::awaitable<Result<Delivery>> {
-        if (entry.key == "b") throw std::logic_error("broken sender");
-        co_return Delivery{};
-    }),
+                     if (entry.key == "b") throw std::logic_error("broken sender");
+                     co_return Delivery{};
+                 }),
                  std::logic_error);
     EXPECT_EQ(keys(), std::vector<std::string>{"b"}) << "what was taken before stays removed";
 }
@@ -139,7 +141,8 @@ TEST_F(SyncOutboxTest, AStoreThatRefusesTheRemovalEndsThePassAndKeepsTheEntry) {
     EXPECT_TRUE(m_outbox.put("b", Json::object()).hasValue());
     {
         auto db = std::move(sql::Database::open(m_folder.file())).value();
-        ASSERT_TRUE(db->execute("CREATE TRIGGER refuse BEFORE UPDATE ON entries BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END")
+        ASSERT_TRUE(db->execute("CREATE TRIGGER refuse BEFORE UPDATE ON entries BEGIN SELECT RAISE(ABORT, "
+                                "'disk I/O error'); END")
                         .hasValue());
     }
     std::vector<std::string> sent;
@@ -172,7 +175,8 @@ TEST_F(SyncOutboxTest, APassRemovesBySentRevisionAndLeavesNewWritesForTheNext) {
 }
 
 TEST_F(SyncOutboxTest, AdvanceBaseRebasesOnlyTheOtherWritesOfTheKey) {
-    const double sentRevision = m_outbox.put("settings", {{"settings", 1}, {"baseRevision", 4}}).value().revision;
+    const double sentRevision =
+        m_outbox.put("settings", {{"settings", 1}, {"baseRevision", 4}}).value().revision;
     EXPECT_TRUE(m_outbox.put("work:2026-03-02", {{"baseRevision", "none"}}).hasValue());
     // A newer settings write replaced the sent one while it was under way.
     EXPECT_TRUE(m_outbox.put("settings", {{"settings", 2}, {"baseRevision", 4}}).hasValue());

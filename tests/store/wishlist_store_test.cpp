@@ -21,7 +21,9 @@ struct RecordingCloud final : CloudHandoff {
     void queueWishCreate(const std::string& name, double price, const std::string& clientId) override {
         calls.push_back(Json{{"create", clientId}, {"name", name}, {"price", price}});
     }
-    void queueWishUpdate(const Json& id, const Json& patch) override { calls.push_back(Json{{"update", id}, {"patch", patch}}); }
+    void queueWishUpdate(const Json& id, const Json& patch) override {
+        calls.push_back(Json{{"update", id}, {"patch", patch}});
+    }
     void queueWishDelete(const Json& id) override { calls.push_back(Json{{"delete", id}}); }
     std::vector<Json> calls;
 };
@@ -33,9 +35,11 @@ class WishlistStoreTest : public ::testing::Test {
     void refuseWrites() {
         auto db = std::move(sql::Database::open(m_folder.file())).value();
         for (const char* event : {"INSERT", "UPDATE"}) {
-            ASSERT_TRUE(db->execute(std::string("CREATE TRIGGER \"refuse ") + event + "\" BEFORE " + event +
-                                    " ON entries WHEN NEW.key = 'wishlist' BEGIN SELECT RAISE(ABORT, 'disk full'); END;")
-                            .hasValue());
+            ASSERT_TRUE(
+                db->execute(
+                      std::string("CREATE TRIGGER \"refuse ") + event + "\" BEFORE " + event +
+                      " ON entries WHEN NEW.key = 'wishlist' BEGIN SELECT RAISE(ABORT, 'disk full'); END;")
+                    .hasValue());
         }
     }
 
@@ -92,7 +96,8 @@ TEST_F(WishlistStoreTest, RefusedWishesChangeNothing) {
 
 TEST_F(WishlistStoreTest, HostileButValidWishesAreKeptAsTyped) {
     const std::string longName(10000, 'x');
-    const std::string texts[] = {longName, "🎮 游戏机 🎮", "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", "<script>alert(1)</script>"};
+    const std::string texts[] = {longName, "🎮 游戏机 🎮", "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D",
+                                 "<script>alert(1)</script>"};
     for (const std::string& text : texts) ASSERT_TRUE(m_wishlist.add(text, 1e20).hasValue());
     const std::vector<WishItem> items = m_wishlist.items();
     ASSERT_EQ(items.size(), 4u);
@@ -110,14 +115,17 @@ TEST_F(WishlistStoreTest, ReadsWhateverIsStoredAndMatchesIdsAsText) {
     } cases[] = {
         {"not JSON", "{oops", 0},
         {"not a list", R"({"id":"1"})", 0},
-        {"strangers dropped", R"([1,"x",{"id":"1","name":"a"},{"id":true,"name":"b","price":1},{"id":7,"name":"c","price":3}])", 1},
+        {"strangers dropped",
+         R"([1,"x",{"id":"1","name":"a"},{"id":true,"name":"b","price":1},{"id":7,"name":"c","price":3}])",
+         1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(m_store->setRaw("wishlist", c.stored).hasValue());
         EXPECT_EQ(m_wishlist.items().size(), c.count);
     }
-    EXPECT_EQ(m_wishlist.toggle("7").value(), (WishItem{7, "c", 3, true})) << "a service id (a number) is found by its text";
+    EXPECT_EQ(m_wishlist.toggle("7").value(), (WishItem{7, "c", 3, true}))
+        << "a service id (a number) is found by its text";
     EXPECT_EQ(m_wishlist.toggle("nobody").value(), std::nullopt);
     EXPECT_EQ(m_wishlist.remove("nobody").value(), std::nullopt);
     EXPECT_EQ(m_cloud.calls, (std::vector<Json>{{{"update", 7}, {"patch", {{"done", true}}}}}));

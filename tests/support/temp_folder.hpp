@@ -13,7 +13,8 @@ namespace wt::testing {
 class TempFolder {
   public:
     TempFolder() {
-        std::string pattern = (std::filesystem::path(::testing::TempDir()) / "wagetick-store-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::path(::testing::TempDir()) / "wagetick-store-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
         m_path = pattern;
     }
