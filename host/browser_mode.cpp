@@ -18,7 +18,9 @@
 namespace wt {
 
 int runBrowserMode(const CommandLine& line) {
-    auto config = buildOnConfigThread([] { return buildHostConfig(buildInfo::serviceOrigin); });
+    const std::string serviceOrigin =
+        line.serviceOrigin.empty() ? std::string(buildInfo::serviceOrigin) : line.serviceOrigin;
+    auto config = buildOnConfigThread([&serviceOrigin] { return buildHostConfig(serviceOrigin); });
     if (!config) {
         std::cerr << config.error().message << "\n";
         return startupFailureStatus;
@@ -38,7 +40,7 @@ int runBrowserMode(const CommandLine& line) {
     try {
         session = std::make_unique<BridgeSession>(
             dispatcher, BridgeOptions{clock, services, server, testClock ? &*testClock : nullptr,
-                                      context.get_executor(), std::string(buildInfo::serviceOrigin)});
+                                      context.get_executor(), serviceOrigin});
     } catch (const std::exception& error) {
         std::cerr << "wagetick: " << error.what() << "\n";
         return 1;

@@ -30,6 +30,20 @@ Result<CommandLine> parseCommandLine(std::span<const char* const> args) {
             line.mode = CommandLine::Mode::serve;
         } else if (arg == "--test-clock") {
             line.testClock = true;
+        } else if (arg == "--service-origin" || arg.starts_with("--service-origin=")) {
+            std::string_view value;
+            if (arg == "--service-origin") {
+                if (i + 1 == args.size())
+                    return invalid("--service-origin needs an http:// or https:// origin");
+                value = args[++i];
+            } else {
+                value = arg.substr(17);
+            }
+            if (!value.starts_with("http://") && !value.starts_with("https://")) {
+                return invalid("--service-origin needs an http:// or https:// origin, got " +
+                               std::string(value));
+            }
+            line.serviceOrigin = value;
         } else if (arg == "--port" || arg.starts_with("--port=")) {
             std::string_view value;
             if (arg == "--port") {
@@ -49,20 +63,23 @@ Result<CommandLine> parseCommandLine(std::span<const char* const> args) {
             return invalid("unknown argument " + std::string(arg));
         }
     }
-    if (line.mode != CommandLine::Mode::serve && (portGiven || line.testClock)) {
-        return invalid("--port and --test-clock go only with --serve");
+    if (line.mode != CommandLine::Mode::serve &&
+        (portGiven || line.testClock || !line.serviceOrigin.empty())) {
+        return invalid("--port, --test-clock and --service-origin go only with --serve");
     }
     return line;
 }
 
 std::string usageText() {
-    return "Usage: wagetick [--serve [--port N] [--test-clock]]\n"
+    return "Usage: wagetick [--serve [--port N] [--test-clock] [--service-origin URL]]\n"
            "\n"
            "Without arguments, opens the Wagetick window.\n"
            "\n"
            "  --serve        serve the interface to a browser on 127.0.0.1 and print its address\n"
            "  --port N       the port to serve on (default: any free port)\n"
            "  --test-clock   let requests set the clock (for tests only)\n"
+           "  --service-origin URL\n"
+           "                 the account service to sign in to and sync with (default: the build's)\n"
            "  --help         show this text\n"
            "  --version      show the version\n";
 }

@@ -14,6 +14,8 @@ struct CommandLine {
     Mode mode = Mode::desktop;
     std::uint16_t port = 0; // 0: any free port
     bool testClock = false;
+    // The account service to talk to instead of the build's (browser mode only); empty: the build's.
+    std::string serviceOrigin;
 };
 
 // invalidArgument, with the line to print, for arguments it cannot read.

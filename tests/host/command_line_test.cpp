@@ -14,6 +14,7 @@ TEST(CommandLine, ReadsTheModes) {
         Mode mode;
         std::uint16_t port;
         bool testClock;
+        std::string serviceOrigin = {};
     };
     const Case cases[] = {
         {{}, Mode::desktop, 0, false},
@@ -22,6 +23,16 @@ TEST(CommandLine, ReadsTheModes) {
         {{"--port=9000", "--serve", "--test-clock"}, Mode::serve, 9000, true},
         {{"--help"}, Mode::help, 0, false},
         {{"--serve", "--version"}, Mode::version, 0, false},
+        {{"--serve", "--service-origin", "http://127.0.0.1:9999"},
+         Mode::serve,
+         0,
+         false,
+         "http://127.0.0.1:9999"},
+        {{"--serve", "--service-origin=https://api.example.com"},
+         Mode::serve,
+         0,
+         false,
+         "https://api.example.com"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args.size()) + (c.args.empty() ? "" : c.args[0]));
@@ -30,6 +41,7 @@ TEST(CommandLine, ReadsTheModes) {
         EXPECT_EQ(line->mode, c.mode);
         EXPECT_EQ(line->port, c.port);
         EXPECT_EQ(line->testClock, c.testClock);
+        EXPECT_EQ(line->serviceOrigin, c.serviceOrigin);
     }
 }
 
@@ -42,6 +54,9 @@ TEST(CommandLine, RefusesWhatItCannotRead) {
         {"--test-clock"},
         {"--port", "80"},
         {"--frobnicate"},
+        {"--serve", "--service-origin"},
+        {"--serve", "--service-origin", "ftp://127.0.0.1"},
+        {"--service-origin", "http://127.0.0.1:9999"},
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(args.back());

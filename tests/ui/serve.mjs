@@ -6,9 +6,9 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import http from 'node:http';
 
-export async function startServer(binary) {
+export async function startServer(binary, extraArgs = []) {
   const data = mkdtempSync(join(tmpdir(), 'wagetick-ui-'));
-  const child = spawn(binary, ['--serve', '--test-clock'], {
+  const child = spawn(binary, ['--serve', '--test-clock', ...extraArgs], {
     env: { ...process.env, TZ: 'Asia/Shanghai', XDG_DATA_HOME: data },
     stdio: ['ignore', 'pipe', 'inherit'],
   });
