@@ -1,5 +1,6 @@
 #include "service/http_server.hpp"
 
+#include "service/client_address.hpp"
 #include "service/http_framing.hpp"
 
 #include <boost/asio/as_tuple.hpp>
@@ -79,12 +80,6 @@ std::string_view bufferedText(const beast::flat_buffer& buffer) {
     return {static_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-std::string trimmed(std::string_view text) {
-    auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
-}
-
 } // namespace
 
 struct HttpServer::State : std::enable_shared_from_this<HttpServer::State> {
@@ -136,16 +131,10 @@ struct HttpServer::State : std::enable_shared_from_this<HttpServer::State> {
         if (question != std::string_view::npos) request.query = parseQuery(target.substr(question + 1));
         request.authorization = std::string(message[http::field::authorization]);
         request.body = std::move(message.body());
-        request.clientAddress = peer.address().to_string();
-        if (options.trustForwardedFor) {
-            std::string_view forwarded = message["X-Forwarded-For"];
-            if (!forwarded.empty()) {
-                auto comma = forwarded.rfind(',');
-                auto last =
-                    trimmed(comma == std::string_view::npos ? forwarded : forwarded.substr(comma + 1));
-                if (!last.empty()) request.clientAddress = last;
-            }
-        }
+        std::vector<std::string_view> forwardedFor;
+        for (auto [field, end] = message.equal_range("X-Forwarded-For"); field != end; ++field)
+            forwardedFor.push_back(field->value());
+        request.clientAddress = clientAddressOf(peer.address(), forwardedFor, options.trustedProxies);
         return request;
     }
 

@@ -7,12 +7,14 @@
 #include "service/router.hpp"
 
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/address.hpp>
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace wt::service {
 
@@ -20,9 +22,8 @@ struct HttpServerOptions {
     std::string host = "127.0.0.1";
     std::uint16_t port = 8787;
     std::size_t maxBodyBytes = 64 * 1024;
-    // Behind a TLS terminator the client's address is the last hop of X-Forwarded-For; trusted only
-    // when the operator says a proxy sets it, since anyone else can write that header.
-    bool trustForwardedFor = false;
+    // Peers whose X-Forwarded-For names the client (see client_address.hpp); none by default.
+    std::vector<boost::asio::ip::address> trustedProxies;
     // Connections held at once. At the cap a new connection takes the place of the one idle longest,
     // or is closed at once when every connection has a request under way.
     std::size_t maxConnections = 10000;

@@ -96,9 +96,9 @@ int run(const ServiceConfig& config) {
     asio::io_context io(1);
     asio::thread_pool workers(config.workers);
     Router router(context, workers, config.smsMaxInFlight);
-    HttpServer server(io, router,
-                      {config.listenHost, config.listenPort, config.maxBodyBytes, config.trustForwardedFor,
-                       maxConnections});
+    HttpServer server(
+        io, router,
+        {config.listenHost, config.listenPort, config.maxBodyBytes, config.trustedProxies, maxConnections});
     if (auto started = server.start(); !started) {
         std::fprintf(stderr, "wagetick-service: %s\n", started.error().message.c_str());
         return 1;

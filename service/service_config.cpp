@@ -1,5 +1,7 @@
 #include "service/service_config.hpp"
 
+#include "service/client_address.hpp"
+
 #include <algorithm>
 #include <boost/asio/ip/address.hpp>
 
@@ -39,8 +41,9 @@ const std::vector<Flag>& flags() {
          "codes per client address per 24 hours (default 30)"},
         {"public-origin", "WAGETICK_PUBLIC_ORIGIN",
          "origin avatar addresses point at, e.g. https://api.example.com (default http://LISTEN)"},
-        {"trust-forwarded-for", "WAGETICK_TRUST_FORWARDED_FOR",
-         "take the client address from X-Forwarded-For (only behind a proxy that sets it)", false},
+        {"trusted-proxy", "WAGETICK_TRUSTED_PROXY",
+         "addresses (comma-separated) of load balancers whose X-Forwarded-For names the client (default "
+         "none)"},
         {"max-body-bytes", "WAGETICK_MAX_BODY_BYTES",
          "largest request body outside avatar uploads (default 65536)"},
         {"max-connections", "WAGETICK_MAX_CONNECTIONS",
@@ -68,12 +71,6 @@ std::optional<Number> readNumber(const std::string& text, Number low, Number hig
     if (error != std::errc() || end != text.data() + text.size() || value < low || value > high)
         return std::nullopt;
     return value;
-}
-
-std::optional<bool> readFlag(const std::string& text) {
-    if (text == "1" || text == "true" || text == "yes" || text == "on") return true;
-    if (text == "0" || text == "false" || text == "no" || text == "off" || text.empty()) return false;
-    return std::nullopt;
 }
 
 std::string defaultDatabase(const EnvLookup& env) {
@@ -224,10 +221,13 @@ Result<ParsedConfig> parseConfig(const std::vector<std::string>& args, const Env
         }
     }
 
-    if (auto trust = get("trust-forwarded-for")) {
-        auto value = readFlag(*trust);
-        if (!value) return failure(ErrorCode::invalidArgument, "--trust-forwarded-for must be true or false");
-        config.trustForwardedFor = *value;
+    if (auto proxies = get("trusted-proxy")) {
+        auto addresses = parseAddressList(*proxies);
+        if (!addresses)
+            return failure(ErrorCode::invalidArgument,
+                           "--trusted-proxy must be numeric IP addresses separated by commas, not " +
+                               *proxies);
+        config.trustedProxies = std::move(*addresses);
     }
 
     if (auto origin = get("public-origin")) {

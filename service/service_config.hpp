@@ -6,6 +6,8 @@
 #include "service/rate_limit.hpp"
 #include "service/sqlite_backup.hpp"
 
+#include <boost/asio/ip/address.hpp>
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -31,7 +33,8 @@ struct ServiceConfig {
     std::size_t smsMaxInFlight = 64;
     SmsLimits smsLimits;
     std::string publicOrigin; // empty: http:// and the bound listening address
-    bool trustForwardedFor = false;
+    // Load balancers whose X-Forwarded-For is believed; nobody by default.
+    std::vector<boost::asio::ip::address> trustedProxies;
     std::size_t maxBodyBytes = 64 * 1024;
     // Connections held at once (lowered to fit the descriptor limit).
     std::size_t maxConnections = 10000;

@@ -1,6 +1,7 @@
 // The service's pure rules, its configuration and the SQLite backup, without the HTTP front.
 
 #include "service/api_error.hpp"
+#include "service/client_address.hpp"
 #include "service/gateway_sms_sender.hpp"
 #include "service/http_framing.hpp"
 #include "service/input_rules.hpp"
@@ -293,8 +294,8 @@ TEST(ServiceConfig, FlagsOverEnvironmentOverDefaults) {
         auto found = environment.find(name);
         return found == environment.end() ? std::nullopt : std::optional(found->second);
     };
-    auto parsed = parseConfig({"--listen=127.0.0.1:9100", "--trust-forwarded-for", "--max-connections", "500",
-                               "--sms-max-in-flight=8", "--drain-seconds", "3"},
+    auto parsed = parseConfig({"--listen=127.0.0.1:9100", "--trusted-proxy", "10.0.0.2, ::1",
+                               "--max-connections", "500", "--sms-max-in-flight=8", "--drain-seconds", "3"},
                               env);
     ASSERT_TRUE(parsed) << parsed.error().message;
     const auto& config = parsed->config;
@@ -303,7 +304,9 @@ TEST(ServiceConfig, FlagsOverEnvironmentOverDefaults) {
     EXPECT_EQ(config.backupFolder, "/home/u/.local/share/wagetick-service/backups");
     EXPECT_EQ(config.smsLimits.dailyPerPhone, 3);
     EXPECT_EQ(config.smsLimits.resendIntervalMs, 60'000);
-    EXPECT_TRUE(config.trustForwardedFor);
+    ASSERT_EQ(config.trustedProxies.size(), 2u);
+    EXPECT_EQ(config.trustedProxies[0].to_string(), "10.0.0.2");
+    EXPECT_EQ(config.trustedProxies[1].to_string(), "::1");
     EXPECT_EQ(config.sms, SmsMode::console);
     EXPECT_EQ(config.backupTime.minuteOfDay, 22 * 60);
     EXPECT_EQ(config.backupTime.utcOffsetMinutes, 8 * 60);
@@ -330,6 +333,8 @@ TEST(ServiceConfig, FlagsOverEnvironmentOverDefaults) {
         {"--drain-seconds", "-1"},
         {"--backup-time", "22:00"},
         {"--public-origin", "ftp://x"},
+        {"--trusted-proxy", "proxy.internal"},
+        {"--trusted-proxy", "10.0.0.0/8"},
         {"--no-such-flag"},
         {"--database"},
     };
@@ -339,6 +344,36 @@ TEST(ServiceConfig, FlagsOverEnvironmentOverDefaults) {
     }
     EXPECT_TRUE(parseConfig(
         {"--listen", "0.0.0.0:8787", "--sms", "gateway", "--sms-gateway-url", "https://sms.example/x"}, env));
+}
+
+TEST(ClientAddress, ForwardedForIsBelievedOnlyFromATrustedProxy) {
+    const auto proxy = boost::asio::ip::make_address("10.0.0.2");
+    const auto stranger = boost::asio::ip::make_address("203.0.113.9");
+    struct Row {
+        const char* name;
+        boost::asio::ip::address peer;
+        std::vector<std::string_view> forwardedFor;
+        const char* counted;
+    };
+    const Row rows[] = {
+        {"a stranger's header is ignored", stranger, {"198.51.100.1"}, "203.0.113.9"},
+        {"the proxy's hop", proxy, {"198.51.100.1"}, "198.51.100.1"},
+        {"what the client wrote before the proxy's hop", proxy, {"6.6.6.6, 198.51.100.1"}, "198.51.100.1"},
+        // A proxy that adds its own field leaves the client's field first.
+        {"the proxy's field after the client's", proxy, {"6.6.6.6", "198.51.100.1"}, "198.51.100.1"},
+        {"the proxy without the header", proxy, {}, "10.0.0.2"},
+        {"a hop that is no address", proxy, {"unknown"}, "10.0.0.2"},
+        {"an IPv6 hop", proxy, {" 2001:db8::1 "}, "2001:db8::1"},
+        {"the proxy on a dual-stack socket",
+         boost::asio::ip::make_address("::ffff:10.0.0.2"),
+         {"198.51.100.1"},
+         "198.51.100.1"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(clientAddressOf(row.peer, row.forwardedFor, {proxy}), row.counted);
+    }
+    EXPECT_EQ(clientAddressOf(proxy, {"198.51.100.1"}, {}), "10.0.0.2") << "nobody is trusted by default";
 }
 
 } // namespace

@@ -170,7 +170,7 @@ TEST_F(SignIn, ParallelRequestsCannotSlipPastTheLimits) {
     }
 }
 
-TEST_F(SignIn, ForwardedForCountsOnlyWhenTheProxyIsTrusted) {
+TEST_F(SignIn, ForwardedForCountsOnlyFromATrustedProxy) {
     auto sendFrom = [&](const char* phone, const char* forwardedFor) {
         return send(m_service->port(), {"POST",
                                         "/api/sms/send",
@@ -178,20 +178,31 @@ TEST_F(SignIn, ForwardedForCountsOnlyWhenTheProxyIsTrusted) {
                                         "",
                                         {{"X-Forwarded-For", forwardedFor}}});
     };
-    startService({"--sms-daily-per-address", "1"});
-    EXPECT_EQ(sendFrom("13800000020", "1.1.1.1").status, 200);
-    expectError(sendFrom("13800000021", "2.2.2.2"), 429, "DAILY_LIMIT");
-
-    m_service.reset();
-    TestDatabase fresh;
-    m_service = std::make_unique<ServiceProcess>(
-        std::vector<std::string>{"--database", fresh.url(), "--backup-dir", "off", "--sms-daily-per-address",
-                                 "1", "--trust-forwarded-for"});
-    EXPECT_EQ(sendFrom("13800000020", "1.1.1.1").status, 200);
-    EXPECT_EQ(sendFrom("13800000021", "2.2.2.2").status, 200);
-    // Only the hop the trusted proxy appended counts; what the client wrote before it does not.
-    expectError(sendFrom("13800000022", "9.9.9.9, 1.1.1.1"), 429, "DAILY_LIMIT");
-    m_service.reset();
+    struct Case {
+        const char* name;
+        std::vector<std::string> trust;
+        bool eachClientCounted;
+    };
+    const Case cases[] = {
+        {"nobody trusted", {}, false},
+        {"another proxy trusted", {"--trusted-proxy", "10.0.0.2"}, false},
+        {"the loopback proxy trusted", {"--trusted-proxy", "10.0.0.2,127.0.0.1"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDatabase fresh;
+        std::vector<std::string> args = {
+            "--database", fresh.url(), "--backup-dir", "off", "--sms-daily-per-address", "1"};
+        args.insert(args.end(), c.trust.begin(), c.trust.end());
+        m_service = std::make_unique<ServiceProcess>(args);
+        EXPECT_EQ(sendFrom("13800000020", "1.1.1.1").status, 200);
+        EXPECT_EQ(sendFrom("13800000021", "2.2.2.2").status, c.eachClientCounted ? 200 : 429);
+        if (c.eachClientCounted) {
+            // Only the hop the trusted proxy appended counts; what the client wrote before it does not.
+            expectError(sendFrom("13800000022", "9.9.9.9, 1.1.1.1"), 429, "DAILY_LIMIT");
+        }
+        m_service.reset();
+    }
 }
 
 TEST_F(SignIn, MissingUnknownAndRevokedTokensAnswer401) {
