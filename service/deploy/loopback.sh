@@ -37,12 +37,17 @@ wait_for() {
   return 1
 }
 
-free_port() {
-  local port
-  while :; do
-    port=$((20000 + RANDOM % 40000))
-    (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || { echo "$port"; return; }
+# N different ports nothing listens on, below the range the kernel picks outgoing ports from (so
+# no client connection holds one).
+free_ports() {
+  local port low chosen=" "
+  read -r low _ </proc/sys/net/ipv4/ip_local_port_range
+  while (($(wc -w <<<"$chosen") < $1)); do
+    port=$((low - 1 - RANDOM % (low - 10000)))
+    [[ "$chosen" == *" $port "* ]] && continue
+    (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || chosen+="$port "
   done
+  echo $chosen
 }
 
 start_instance() {
@@ -116,9 +121,8 @@ up() {
     certificate=$dir/server.pem
     ca=$dir/ca.pem
   fi
-  local https_port stats_port
-  https_port=$(free_port)
-  stats_port=$(free_port)
+  local https_port stats_port one_port two_port
+  read -r https_port stats_port one_port two_port < <(free_ports 4)
   {
     echo "BINARY=$binary"
     echo "DATABASE=$database"
@@ -126,8 +130,8 @@ up() {
     echo "CA=$ca"
     echo "HTTPS_PORT=$https_port"
     echo "STATS_PORT=$stats_port"
-    echo "ONE_PORT=$(free_port)"
-    echo "TWO_PORT=$(free_port)"
+    echo "ONE_PORT=$one_port"
+    echo "TWO_PORT=$two_port"
   } >"$dir/recipe.env"
 
   # Both start together: the schema steps take a lock, so one migrates and the other waits.
