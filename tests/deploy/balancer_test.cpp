@@ -123,7 +123,7 @@ class Balancer : public ::testing::Test {
     asio::io_context m_io;
 };
 
-TEST_F(Balancer, OnlyTheTestCasCertificateIsAccepted) {
+TEST_F(Balancer, ACertificateFromAnotherCaIsRefused) {
     testing::TempFolder folder;
     const auto other = (folder.path() / "other.pem").string();
     ASSERT_EQ(std::system(("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=OtherCA -keyout " +
