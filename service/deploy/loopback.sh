@@ -9,7 +9,7 @@
 # /stats;csv), ONE_PORT, TWO_PORT. Each process's id is in DIR/NAME.pid, its output in DIR/NAME.log.
 # Settings, from the environment:
 #   WAGETICK_SERVICE_BINARY  the service (default: build/dev's, else wagetick-service on PATH)
-#   WAGETICK_DATABASE        a PostgreSQL URI; unset, a throwaway cluster is started in DIR
+#   WAGETICK_DATABASE        a PostgreSQL URI; unset, a throwaway cluster is started (and removed by down)
 #   WAGETICK_CERTIFICATE     PEM with certificate chain and key; unset, a test CA signs one for localhost
 set -euo pipefail
 action=${1:?up, start or down}
@@ -54,7 +54,8 @@ start_instance() {
   local name=$1 port
   port=$(setting "${name^^}_PORT")
   alive "$name" && { echo "loopback: instance $name is running already" >&2; return 1; }
-  : >"$dir/$name.log"
+  # The new log must not hold the last run's "listening" line.
+  [[ -f "$dir/$name.log" ]] && mv "$dir/$name.log" "$dir/$name.previous.log"
   # The console sender hands codes back to the caller: loopback and tests only. In production use
   # --sms gateway and listen on a private address.
   "$(setting BINARY)" --listen "127.0.0.1:$port" --database "$(setting DATABASE)" \
