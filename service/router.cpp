@@ -44,10 +44,21 @@ std::size_t Router::largestBodyLimit(std::size_t generalLimit) {
 }
 
 boost::asio::awaitable<ApiReply> Router::handle(const ApiRequest& request) {
-    if (request.path == "/api/sms/send" && request.method == Method::post)
-        co_return co_await m_sms.handle(request);
-    auto work = [this, &request] { return routeGuarded(request); };
-    co_return co_await offload(m_workers, work);
+    if (request.path == "/metrics" && request.method == Method::get) {
+        ApiReply reply;
+        reply.contentType = "text/plain; version=0.0.4; charset=utf-8";
+        reply.body = std::make_shared<const std::string>(m_metrics.prometheusText());
+        co_return reply;
+    }
+    ApiReply reply;
+    if (request.path == "/api/sms/send" && request.method == Method::post) {
+        reply = co_await m_sms.handle(request);
+    } else {
+        auto work = [this, &request] { return routeGuarded(request); };
+        reply = co_await offload(m_workers, work);
+    }
+    m_metrics.count(reply.status);
+    co_return reply;
 }
 
 ApiReply Router::routeGuarded(const ApiRequest& request) const {

@@ -5,6 +5,7 @@
 
 #include "service/api_message.hpp"
 #include "service/handler_context.hpp"
+#include "service/request_metrics.hpp"
 #include "service/sms_dispatch.hpp"
 
 #include <boost/asio/awaitable.hpp>
@@ -21,7 +22,7 @@ class Router {
     Router(HandlerContext& context, boost::asio::thread_pool& workers, std::size_t maxTextsInFlight)
         : m_context(context), m_workers(workers), m_sms(context, workers, maxTextsInFlight) {}
 
-    // `request` must outlive the wait.
+    // `request` must outlive the wait. GET /metrics answers the counts of the answers given so far.
     boost::asio::awaitable<ApiReply> handle(const ApiRequest& request);
 
     // The largest body accepted for the path: avatar uploads need room for 1 MiB of base64.
@@ -35,6 +36,7 @@ class Router {
     HandlerContext& m_context;
     boost::asio::thread_pool& m_workers;
     SmsDispatch m_sms;
+    RequestMetrics m_metrics;
 };
 
 } // namespace wt::service

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -148,6 +149,21 @@ TEST_F(Balancer, ACertificateFromAnotherCaIsRefused) {
         EXPECT_TRUE(answer.hasCode(c.reachesService ? serviceCodes.unauthorized : serviceCodes.network))
             << (answer.error ? answer.error->message : "answered OK");
     }
+}
+
+TEST_F(Balancer, MetricsAreReadOnTheInstancesOnly) {
+    const std::string curl = "curl -s -o /dev/null -w '%{http_code}' --cacert " + m_recipe["CA"] + " " +
+                             m_recipe["ORIGIN"] + "/metrics";
+    std::unique_ptr<FILE, decltype(&pclose)> pipe(popen(curl.c_str(), "r"), pclose);
+    ASSERT_TRUE(pipe);
+    char status[4] = {};
+    ASSERT_EQ(std::fread(status, 1, 3, pipe.get()), 3u);
+    EXPECT_STREQ(status, "403");
+
+    auto direct = service::testing::send(static_cast<unsigned short>(std::stoi(m_recipe["ONE_PORT"])),
+                                         {"GET", "/metrics", std::nullopt, "", {}});
+    EXPECT_EQ(direct.status, 200);
+    EXPECT_NE(direct.body.find("wagetick_http_requests_total"), std::string::npos);
 }
 
 TEST_F(Balancer, AcknowledgedWritesSurviveAnInstanceKilledMidBurstAndItRejoins) {
