@@ -63,7 +63,9 @@ int runStatus(const CommandLine& line) {
     // A pinned instant moves on by exactly one second a line, so a test reads known instants.
     const SystemClock systemClock;
     std::int64_t lineIndex = 0;
-    const auto nowMs = [&] { return line.testNowMs ? *line.testNowMs + 1000 * lineIndex : systemClock.nowMs(); };
+    const auto nowMs = [&] {
+        return line.testNowMs ? *line.testNowMs + 1000 * lineIndex : systemClock.nowMs();
+    };
 
     auto seen = store.dataVersion();
     StoredDay day = readStoredDay(store);

@@ -29,7 +29,8 @@ Json statusReport(const ClockInputs& inputs, std::int64_t nowMs) {
 std::string statusLine(const Json& report) {
     return report.at("earnedLabel").get<std::string>() + " ¥" + report.at("earnedText").get<std::string>() +
            " · " + report.at("statusText").get<std::string>() + " · " +
-           report.at("countdownLabel").get<std::string>() + " " + report.at("countdownText").get<std::string>();
+           report.at("countdownLabel").get<std::string>() + " " +
+           report.at("countdownText").get<std::string>();
 }
 
 } // namespace wt

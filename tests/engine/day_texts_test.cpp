@@ -12,18 +12,15 @@ TEST(DayTexts, StatusBadge) {
         bool fishing;
         std::string_view text;
     } cases[] = {
-        {DayState::leave, true, false, "今日休息"},
-        {DayState::leave, true, true, "今日休息"},
-        {DayState::leave, false, false, "请假中"},
-        {DayState::before, false, true, "摸鱼中"},
-        {DayState::after, false, false, "下班了"},
-        {DayState::lunch, false, false, "午休中"},
-        {DayState::working, false, false, "上班中"},
-        {DayState::holiday, false, false, "休息日"},
+        {DayState::leave, true, false, "今日休息"},  {DayState::leave, true, true, "今日休息"},
+        {DayState::leave, false, false, "请假中"},   {DayState::before, false, true, "摸鱼中"},
+        {DayState::after, false, false, "下班了"},   {DayState::lunch, false, false, "午休中"},
+        {DayState::working, false, false, "上班中"}, {DayState::holiday, false, false, "休息日"},
         {DayState::before, false, false, "未开始"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(keyOf(c.state)) + (c.restToday ? " rest" : "") + (c.fishing ? " fishing" : ""));
+        SCOPED_TRACE(std::string(keyOf(c.state)) + (c.restToday ? " rest" : "") +
+                     (c.fishing ? " fishing" : ""));
         EXPECT_EQ(statusText(c.state, c.restToday, c.fishing), c.text);
     }
 }
@@ -67,7 +64,10 @@ TEST(DayTexts, ClockText) {
         std::int64_t seconds;
         const char* text;
     } cases[] = {
-        {0, "00:00:00"}, {3 * 3600 + 5 * 60 + 9, "03:05:09"}, {-5, "00:00:00"}, {100 * 3600, "100:00:00"},
+        {0, "00:00:00"},
+        {3 * 3600 + 5 * 60 + 9, "03:05:09"},
+        {-5, "00:00:00"},
+        {100 * 3600, "100:00:00"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.seconds);

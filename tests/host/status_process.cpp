@@ -23,7 +23,8 @@ std::vector<char*> pointersTo(std::vector<std::string>& texts) {
 
 } // namespace
 
-StatusProcess::StatusProcess(const std::vector<std::string>& args, const std::vector<std::string>& environment) {
+StatusProcess::StatusProcess(const std::vector<std::string>& args,
+                             const std::vector<std::string>& environment) {
     int out[2];
     int err[2];
     if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
@@ -37,7 +38,8 @@ StatusProcess::StatusProcess(const std::vector<std::string>& args, const std::ve
     std::vector<std::string> env = environment;
     auto argPointers = pointersTo(argv);
     auto envPointers = pointersTo(env);
-    const int spawned = ::posix_spawn(&m_pid, argPointers[0], &actions, nullptr, argPointers.data(), envPointers.data());
+    const int spawned =
+        ::posix_spawn(&m_pid, argPointers[0], &actions, nullptr, argPointers.data(), envPointers.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
     ::close(err[1]);
@@ -63,7 +65,8 @@ std::optional<std::string> StatusProcess::readLine(std::chrono::milliseconds tim
             m_pending.erase(0, end + 1);
             return line;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return std::nullopt;
         pollfd ready{m_out, POLLIN, 0};
         if (::poll(&ready, 1, static_cast<int>(left.count())) <= 0) continue;
@@ -77,7 +80,8 @@ std::optional<std::string> StatusProcess::readLine(std::chrono::milliseconds tim
 void StatusProcess::drainErrors() {
     char buffer[4096];
     ssize_t got;
-    while ((got = ::read(m_err, buffer, sizeof buffer)) > 0) m_errors.append(buffer, static_cast<std::size_t>(got));
+    while ((got = ::read(m_err, buffer, sizeof buffer)) > 0)
+        m_errors.append(buffer, static_cast<std::size_t>(got));
 }
 
 int StatusProcess::wait(std::chrono::milliseconds timeout) {

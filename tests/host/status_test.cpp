@@ -39,7 +39,9 @@ Json onlyJsonLine(const StatusRun& run) {
 
 class StatusTest : public BridgeFixture {
   protected:
-    StatusRun status(std::vector<std::string> args) { return runStatus(args, environmentWith(m_folder.path())); }
+    StatusRun status(std::vector<std::string> args) {
+        return runStatus(args, environmentWith(m_folder.path()));
+    }
 
     void applyParams(const std::function<void(Json&)>& change) {
         Json params = toJson(defaultParams());
@@ -73,12 +75,14 @@ TEST_F(StatusTest, GivesTheClockPageFiguresForAPinnedInstant) {
         applyParams(c.params);
         m_clock.set(localInstant(today, 10, 0));
         call("fishing.set", {{"isFishing", c.slackingFromTen}});
-        if (c.minutesByHand >= 0) call("workLog.apply", {{"date", "2026-03-04"}, {"minutes", c.minutesByHand}});
+        if (c.minutesByHand >= 0)
+            call("workLog.apply", {{"date", "2026-03-04"}, {"minutes", c.minutesByHand}});
         m_clock.set(c.at);
         const Json tick = call("clock.tick");
         const Json refresh = call("clock.refresh");
 
-        const Json report = onlyJsonLine(status({"status", "--format", "json", "--test-now", std::to_string(c.at)}));
+        const Json report =
+            onlyJsonLine(status({"status", "--format", "json", "--test-now", std::to_string(c.at)}));
         EXPECT_EQ(report["now"], c.at);
         EXPECT_EQ(report["earnedAmount"], tick["earnedAmount"]);
         for (const char* member :
@@ -176,10 +180,12 @@ TEST(StatusCommand, RefusesWhatItCannotReadWithOneLineAndItsExitStatus) {
         int status;
     } cases[] = {
         {"no data folder", [](const std::filesystem::path&) {}, statusExitNoData},
-        {"an empty data folder", [](const std::filesystem::path& file) { std::filesystem::create_directories(file.parent_path()); },
+        {"an empty data folder",
+         [](const std::filesystem::path& file) { std::filesystem::create_directories(file.parent_path()); },
          statusExitNoData},
         {"an empty file", [&](const std::filesystem::path& file) { write(file, ""); }, statusExitNoData},
-        {"garbage bytes", [&](const std::filesystem::path& file) { write(file, garbage); }, statusExitUnreadable},
+        {"garbage bytes", [&](const std::filesystem::path& file) { write(file, garbage); },
+         statusExitUnreadable},
         {"another program's database",
          [&](const std::filesystem::path& file) { sqlite(file, "CREATE TABLE notes (text TEXT);"); },
          statusExitUnreadable},
