@@ -67,9 +67,12 @@ TEST(SqlDatabase, AReaderCreatesNothingWritesNothingAndSeesAnotherConnectionsCom
     auto reader = std::move(Database::open(folder.file(), readOnly)).value();
     EXPECT_EQ(countRows(*reader), 1);
     EXPECT_FALSE(reader->execute("INSERT INTO t VALUES ('b')").hasValue());
-    auto mode = std::move(reader->prepare("PRAGMA journal_mode")).value();
-    ASSERT_TRUE(*mode.step());
-    EXPECT_EQ(mode.columnText(0), "wal") << "the writer's journal mode stays";
+    {
+        // A statement holds its read transaction until it ends, so it ends before the next commit.
+        auto mode = std::move(reader->prepare("PRAGMA journal_mode")).value();
+        ASSERT_TRUE(*mode.step());
+        EXPECT_EQ(mode.columnText(0), "wal") << "the writer's journal mode stays";
+    }
 
     const auto before = *reader->dataVersion();
     EXPECT_EQ(*reader->dataVersion(), before) << "nothing committed meanwhile";
