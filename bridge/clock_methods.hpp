@@ -3,8 +3,9 @@
 // settings, work log and slacking-off state at the clock's current instant.
 //
 // clock.tick -> {earnedAmount}: the live amount, continuous (every 80 ms).
-// clock.refresh -> the day's state and figures at whole minutes (every 1000 ms). It also makes the
-// automatic work-log record of today (AppState::recordWorkedTime), so the core owns that write.
+// clock.refresh -> the day's state, its words and figures at whole minutes (every 1000 ms), as
+// refreshFigures answers them. It also makes the automatic work-log record of today
+// (AppState::recordWorkedTime), so the core owns that write.
 
 #include "base/clock.hpp"
 #include "bridge/dispatcher.hpp"

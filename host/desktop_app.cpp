@@ -1,6 +1,7 @@
 #include "host/desktop_app.hpp"
 
 #include "bridge/bridge_session.hpp"
+#include "host/accessibility_bus.hpp"
 #include "host/app_identity.hpp"
 #include "host/core_thread.hpp"
 #include "host/desktop_window.hpp"
@@ -105,6 +106,7 @@ int runDesktop() {
         return startupFailureStatus;
     }
     chooseRenderer();
+    chooseAccessibility();
     if (!gtk_init_check()) {
         std::cerr << "error while running Wagetick desktop app: cannot open a display\n";
         return startupFailureStatus;

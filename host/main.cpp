@@ -2,6 +2,7 @@
 #include "host/browser_mode.hpp"
 #include "host/command_line.hpp"
 #include "host/desktop_app.hpp"
+#include "host/status_command.hpp"
 #include "wagetick/build_info.hpp"
 
 #include <iostream>
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
         std::cout << wt::identity::packageName << " " << wt::buildInfo::version << "\n";
         return 0;
     case wt::CommandLine::Mode::serve: return wt::runBrowserMode(*line);
+    case wt::CommandLine::Mode::status: return wt::runStatus(*line);
     case wt::CommandLine::Mode::desktop: break;
     }
     return wt::runDesktop();

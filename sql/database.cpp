@@ -10,8 +10,13 @@ namespace wt::sql {
 
 Result<std::unique_ptr<Database>> Database::open(const std::filesystem::path& path,
                                                  const DatabaseOptions& options) {
+    const bool readOnly = options.access == Access::readOnly;
+    std::error_code ignored;
+    if (readOnly && !std::filesystem::exists(path, ignored))
+        return failure(ErrorCode::notFound, path.string() + ": no such file");
     sqlite3* db = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    const int flags =
+        (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         Error error = sqlErrorOf(db, rc);
@@ -22,6 +27,13 @@ Result<std::unique_ptr<Database>> Database::open(const std::filesystem::path& pa
     sqlite3_busy_timeout(db, static_cast<int>(options.busyTimeout.count()));
     std::unique_ptr<Database> database(new Database(db, options.statementTimeout));
 
+    // A reader changes nothing about the file: it reads with the journal mode the writer chose.
+    if (readOnly) {
+        // The first statement reads the file, so a file that is no database fails here, not later.
+        if (auto done = database->execute("SELECT count(*) FROM sqlite_schema"); !done)
+            return Unexpected{done.error()};
+        return database;
+    }
     std::string setup = "PRAGMA page_size = 4096;";
     // A file the process may not write still opens, for reading: the journal mode it was written
     // with stays, and every write fails with the database's message.
@@ -107,6 +119,12 @@ Result<Ok> Database::migrate(std::span<const std::string_view> steps) {
         if (auto done = record->run(); !done) return done;
         if (auto done = transaction.commit(); !done) return done;
     }
+}
+
+Result<std::int64_t> Database::dataVersion() {
+    auto read = TRY(prepare("PRAGMA data_version"));
+    if (!TRY(read.step())) return failure(ErrorCode::internal, "PRAGMA data_version answered no row");
+    return read.columnInt64(0);
 }
 
 std::int64_t Database::lastInsertRowId() const { return sqlite3_last_insert_rowid(m_db); }

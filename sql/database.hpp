@@ -33,6 +33,14 @@ enum class SyncMode {
     normal,
 };
 
+enum class Access {
+    // Opens the file for reading and writing, creating it when missing.
+    readWrite,
+    // Opens an existing file for reading only: nothing is created, no setting of the file is
+    // changed, and every write fails. Other connections may keep writing meanwhile.
+    readOnly,
+};
+
 struct DatabaseOptions {
     JournalMode journalMode = JournalMode::wal;
     SyncMode syncMode = SyncMode::full;
@@ -44,11 +52,13 @@ struct DatabaseOptions {
     // Longest one execute() or one step() may compute before it is interrupted and fails as
     // deadlineExceeded; 0 sets no limit. (Waiting for a lock is busyTimeout's.)
     std::chrono::milliseconds statementTimeout{0};
+    Access access = Access::readWrite;
 };
 
 class Database {
   public:
-    // Opens the file, creating it when missing (but not its folder).
+    // Opens the file, creating it when missing (but not its folder) unless the access is readOnly;
+    // a missing file opened readOnly fails as notFound.
     static Result<std::unique_ptr<Database>> open(const std::filesystem::path& path,
                                                   const DatabaseOptions& options = {});
     Database(const Database&) = delete;
@@ -66,6 +76,10 @@ class Database {
     Result<Ok> migrate(std::span<const std::string_view> steps);
     // The version recorded in the schema version table; 0 for a database that has none.
     Result<int> schemaVersion();
+
+    // A number that changes whenever another connection commits a change to the file, so a reader
+    // can tell cheaply whether it must read again.
+    Result<std::int64_t> dataVersion();
 
     // The rowid of the latest successful INSERT on this connection.
     std::int64_t lastInsertRowId() const;

@@ -50,6 +50,27 @@ Result<std::unique_ptr<LocalStore>> LocalStore::open(const std::filesystem::path
     return std::unique_ptr<LocalStore>(new LocalStore(std::move(*database)));
 }
 
+Result<std::unique_ptr<LocalStore>> LocalStore::openReadOnly(const std::filesystem::path& file,
+                                                             sql::DatabaseOptions options) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(file, error);
+    if (error == std::errc::no_such_file_or_directory || (!error && size == 0))
+        return failure(ErrorCode::notFound, file.string() + " holds no data yet");
+    options.access = sql::Access::readOnly;
+    auto opened = sql::Database::open(file, options);
+    if (!opened) return failure(opened.error().code, file.string() + ": " + opened.error().message);
+    auto database = std::move(opened).value();
+    const int version = TRY(database->schemaVersion());
+    if (version > static_cast<int>(schemaSteps.size()))
+        return failure(ErrorCode::failedPrecondition,
+                       file.string() + " was written by a newer version of the program");
+    auto entries =
+        TRY(database->prepare("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'entries'"));
+    if (version == 0 || !TRY(entries.step()))
+        return failure(ErrorCode::failedPrecondition, file.string() + " is a database of another program");
+    return std::unique_ptr<LocalStore>(new LocalStore(std::move(database)));
+}
+
 LocalStore::~LocalStore() = default;
 
 std::optional<std::string> LocalStore::getRaw(std::string_view key) const {
@@ -154,6 +175,8 @@ Result<Ok> LocalStore::runAtomically(const std::function<Result<Ok>()>& change) 
     }
     return transaction.commit();
 }
+
+Result<std::int64_t> LocalStore::dataVersion() const { return m_database->dataVersion(); }
 
 std::string LocalStore::integrityCheck() const {
     auto report = m_database->integrityCheck();

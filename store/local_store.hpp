@@ -25,6 +25,14 @@ class LocalStore {
     // only, and so is a new file: the store holds the sign-in token.
     static Result<std::unique_ptr<LocalStore>> open(const std::filesystem::path& file,
                                                     const sql::DatabaseOptions& options = {});
+    // Opens an existing database for reading only: no folder, file or setting is created or
+    // changed, and every write answers the database's error. notFound when the file is missing or
+    // empty (the program has not stored anything yet); failedPrecondition when the file is a
+    // database but not this program's store (another schema, or a newer version's); the
+    // database's error (dataLoss for a file that is no database) otherwise. A read waits at most
+    // options.busyTimeout for a writer's lock.
+    static Result<std::unique_ptr<LocalStore>> openReadOnly(const std::filesystem::path& file,
+                                                            sql::DatabaseOptions options = {});
     ~LocalStore();
 
     // The decoded value; null when the key is absent, holds the empty text, or cannot be read or
@@ -51,6 +59,9 @@ class LocalStore {
     // commit is answered too. Calls may nest: a nested change that fails is undone by itself, and
     // the outermost call commits. An exception out of `change` (a bug) also undoes its writes.
     Result<Ok> runAtomically(const std::function<Result<Ok>()>& change);
+
+    // Changes whenever another connection has committed since the last call could see; cheap.
+    Result<std::int64_t> dataVersion() const;
 
     // SQLite's integrity check of the file: "ok" when sound.
     std::string integrityCheck() const;

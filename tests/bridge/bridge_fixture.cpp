@@ -8,7 +8,7 @@
 namespace wt::testing {
 
 BridgeFixture::BridgeFixture() : m_clock(localInstant({2026, 3, 4}, 8, 30)) {
-    auto store = LocalStore::open(m_folder.file());
+    auto store = LocalStore::open(storeFile());
     EXPECT_TRUE(store.hasValue());
     m_store = store->get();
     m_session = std::make_unique<BridgeSession>(
@@ -41,7 +41,7 @@ std::vector<Json> BridgeFixture::takePushes(std::string_view event) {
 }
 
 void BridgeFixture::refuseWritesOf(std::string_view key, std::string_view message) {
-    auto db = std::move(sql::Database::open(m_folder.file())).value();
+    auto db = std::move(sql::Database::open(storeFile())).value();
     for (const std::string event : {"INSERT", "UPDATE", "DELETE"}) {
         const std::string row = event == "DELETE" ? "OLD" : "NEW";
         ASSERT_TRUE(db->execute("CREATE TRIGGER \"refuse " + event + "\" BEFORE " + event +

@@ -47,6 +47,8 @@ class BridgeFixture : public ::testing::Test {
 
     // The answer's `result`, or its `error` as {"error": {...}}.
     Json call(std::string_view method, const Json& params = Json::object());
+    // Where the user's data folder keeps it, with the folder as XDG_DATA_HOME.
+    std::filesystem::path storeFile() const { return m_folder.path() / "wagetick" / "wagetick.db"; }
     std::string raw(std::string_view key) const { return m_store->getRaw(key).value_or("(absent)"); }
     // The pushes of `event` since the last call of takePushes.
     std::vector<Json> takePushes(std::string_view event);

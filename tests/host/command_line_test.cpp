@@ -45,6 +45,31 @@ TEST(CommandLine, ReadsTheModes) {
     }
 }
 
+TEST(CommandLine, ReadsStatus) {
+    using Format = CommandLine::StatusFormat;
+    const struct {
+        std::vector<const char*> args;
+        Format format;
+        bool watch;
+        std::optional<std::int64_t> testNowMs;
+    } cases[] = {
+        {{"status"}, Format::text, false, std::nullopt},
+        {{"status", "--format", "json"}, Format::json, false, std::nullopt},
+        {{"status", "--watch", "--format=text"}, Format::text, true, std::nullopt},
+        {{"status", "--test-now", "1772591400000", "--watch"}, Format::text, true, 1772591400000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.size());
+        auto line = parseCommandLine(c.args);
+        ASSERT_TRUE(line.hasValue()) << line.error().message;
+        EXPECT_EQ(line->mode, CommandLine::Mode::status);
+        EXPECT_EQ(line->statusFormat, c.format);
+        EXPECT_EQ(line->watch, c.watch);
+        EXPECT_EQ(line->testNowMs, c.testNowMs);
+    }
+    EXPECT_EQ(parseCommandLine(std::vector<const char*>{"status", "--help"})->mode, CommandLine::Mode::help);
+}
+
 TEST(CommandLine, RefusesWhatItCannotRead) {
     const std::vector<std::vector<const char*>> cases = {
         {"--serve", "--port"},
@@ -57,6 +82,11 @@ TEST(CommandLine, RefusesWhatItCannotRead) {
         {"--serve", "--service-origin"},
         {"--serve", "--service-origin", "ftp://127.0.0.1"},
         {"--service-origin", "http://127.0.0.1:9999"},
+        {"status", "--format", "xml"},
+        {"status", "--format"},
+        {"status", "--serve"},
+        {"status", "--test-now", "soon"},
+        {"--serve", "status"},
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(args.back());

@@ -53,6 +53,34 @@ TEST(SqlDatabase, AFailedMigrationStepKeepsThePreviousVersion) {
     EXPECT_EQ(*db->schemaVersion(), 1);
 }
 
+TEST(SqlDatabase, AReaderCreatesNothingWritesNothingAndSeesAnotherConnectionsCommits) {
+    testing::TempFolder folder;
+    DatabaseOptions readOnly;
+    readOnly.access = Access::readOnly;
+    auto missing = Database::open(folder.file(), readOnly);
+    ASSERT_FALSE(missing.hasValue());
+    EXPECT_EQ(missing.error().code, ErrorCode::notFound);
+    EXPECT_FALSE(std::filesystem::exists(folder.file()));
+
+    auto writer = openDatabase(folder.file());
+    ASSERT_TRUE(writer->execute("CREATE TABLE t (v TEXT); INSERT INTO t VALUES ('a');").hasValue());
+    auto reader = std::move(Database::open(folder.file(), readOnly)).value();
+    EXPECT_EQ(countRows(*reader), 1);
+    EXPECT_FALSE(reader->execute("INSERT INTO t VALUES ('b')").hasValue());
+    {
+        // A statement holds its read transaction until it ends, so it ends before the next commit.
+        auto mode = std::move(reader->prepare("PRAGMA journal_mode")).value();
+        ASSERT_TRUE(*mode.step());
+        EXPECT_EQ(mode.columnText(0), "wal") << "the writer's journal mode stays";
+    }
+
+    const auto before = *reader->dataVersion();
+    EXPECT_EQ(*reader->dataVersion(), before) << "nothing committed meanwhile";
+    ASSERT_TRUE(writer->execute("INSERT INTO t VALUES ('c')").hasValue());
+    EXPECT_NE(*reader->dataVersion(), before);
+    EXPECT_EQ(countRows(*reader), 2);
+}
+
 TEST(SqlDatabase, BoundValuesAreNeverReadAsSql) {
     testing::TempFolder folder;
     auto db = openDatabase(folder.file());

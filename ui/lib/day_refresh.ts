@@ -10,6 +10,9 @@ export interface DayRefresh {
   now: number;
   dateKey: DateKey;
   state: DayState;
+  /** The state badge, the label above the amount and the countdown, worded by the core. */
+  statusText: string;
+  earnedLabel: string;
   workedMinutes: number;
   earnedAmount: number;
   restToday: boolean;
@@ -20,6 +23,8 @@ export interface DayRefresh {
   minuteRate: number;
   secondsToWorkEnd: number;
   secondsToWorkStart: number;
+  countdownLabel: string;
+  countdownSeconds: number;
   monthAmount: number;
   monthEstimated: boolean;
   monthAmountText: string;
