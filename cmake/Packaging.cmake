@@ -68,6 +68,9 @@ install(FILES ${PACKAGING_DIR}/service/wagetick-service.default
         DESTINATION /etc/default RENAME wagetick-service
         PERMISSIONS OWNER_READ OWNER_WRITE COMPONENT service)
 install(FILES ${PACKAGING_OUT}/wagetick-service.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT service)
+# The lintian warnings kept, each with its reason, where lintian reads them.
+install(FILES ${PACKAGING_DIR}/service/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME wagetick-service COMPONENT service)
 
 foreach(component app:wagetick service:wagetick-service)
   string(REPLACE ":" ";" component ${component})
