@@ -9,6 +9,14 @@ if(NOT WAGETICK_SERVICE_ORIGIN MATCHES "^https?://[A-Za-z0-9.-]+(:[0-9]+)?$" AND
   message(FATAL_ERROR "WAGETICK_SERVICE_ORIGIN must be an origin such as https://api.example.com, got '${WAGETICK_SERVICE_ORIGIN}'")
 endif()
 
+# AppStream and the man pages show these addresses, and the metadata file is XML: https only,
+# nothing that could end an attribute or an element.
+foreach(setting WAGETICK_HOME_PAGE WAGETICK_SCREENSHOT_URL)
+  if(NOT ${setting} MATCHES "^https://[A-Za-z0-9.-]+(:[0-9]+)?(/[A-Za-z0-9._~%/-]*)?$")
+    message(FATAL_ERROR "${setting} must be an https URL such as https://example.com/path, got '${${setting}}'")
+  endif()
+endforeach()
+
 # A setting becomes the body of a C++ string literal: backslashes and quotes escaped; a line break
 # or a tab is refused rather than guessed at.
 function(wagetick_string_literal_body out variable)
@@ -25,6 +33,7 @@ wagetick_string_literal_body(WAGETICK_BUILD_VERSION PROJECT_VERSION)
 wagetick_string_literal_body(WAGETICK_BUILD_SERVICE_ORIGIN WAGETICK_SERVICE_ORIGIN)
 wagetick_string_literal_body(WAGETICK_BUILD_OPERATOR_NAME WAGETICK_OPERATOR_NAME)
 wagetick_string_literal_body(WAGETICK_BUILD_SUPPORT_EMAIL WAGETICK_SUPPORT_EMAIL)
+wagetick_string_literal_body(WAGETICK_BUILD_HOME_PAGE WAGETICK_HOME_PAGE)
 
 set(WAGETICK_GENERATED_DIR ${PROJECT_BINARY_DIR}/generated)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/build_info.hpp.in ${WAGETICK_GENERATED_DIR}/wagetick/build_info.hpp @ONLY)

@@ -16,7 +16,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     switch (line->mode) {
-    case wt::CommandLine::Mode::help: std::cout << wt::usageText(); return 0;
+    case wt::CommandLine::Mode::help:
+        std::cout << wt::usageText() << "\nHome page: " << wt::buildInfo::homePage << "\n";
+        return 0;
     case wt::CommandLine::Mode::version:
         std::cout << wt::identity::packageName << " " << wt::buildInfo::version << "\n";
         return 0;

@@ -153,7 +153,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (parsed->action == ConfigAction::showHelp) {
-        std::cout << helpText();
+        std::cout << helpText() << "\nHome page: " << wt::buildInfo::homePage << "\n";
         return 0;
     }
     if (parsed->action == ConfigAction::showVersion) {
