@@ -71,7 +71,9 @@ asio::awaitable<void> handle(std::shared_ptr<FaultProxy::State> state, tcp::sock
         co_await client.async_read_some(asio::buffer(&byte, 1), tuple);
         co_return;
     }
-    case FaultProxy::Mode::reply: co_await asio::async_write(client, asio::buffer(state->reply), tuple); co_return;
+    case FaultProxy::Mode::reply:
+        co_await asio::async_write(client, asio::buffer(state->reply), tuple);
+        co_return;
     case FaultProxy::Mode::pass:
     case FaultProxy::Mode::truncate: break;
     }

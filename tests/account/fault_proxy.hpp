@@ -13,10 +13,10 @@ namespace wt::testing {
 class FaultProxy {
   public:
     enum class Mode {
-        pass,     // the request goes to the service and its whole answer comes back
-        drop,     // the request is read, the connection closed without an answer
-        delay,    // the request is read and never answered; the connection stays open until the client gives up
-        reply,    // the request is read and answered with the raw reply set with the mode
+        pass,  // the request goes to the service and its whole answer comes back
+        drop,  // the request is read, the connection closed without an answer
+        delay, // the request is read and never answered; the connection stays open until the client gives up
+        reply, // the request is read and answered with the raw reply set with the mode
         truncate, // the service's answer comes back cut off in the middle of its body
     };
 

@@ -32,7 +32,8 @@ TEST(FaultProxy, EveryFaultKeepsTheQueuedEditsUntilOneFlushDeliversThem) {
         std::string message;
         bool signedOut; // the fault removed the sign-in, so delivering waits for the next one
     } cases[] = {
-        {"connection closed before the answer", Mode::drop, "", "NETWORK", "网络异常，请检查网络后重试", false},
+        {"connection closed before the answer", Mode::drop, "", "NETWORK", "网络异常，请检查网络后重试",
+         false},
         {"slower than the client's limit", Mode::delay, "", "NETWORK", "网络异常，请检查网络后重试", false},
         {"answer cut off mid-body", Mode::truncate, "", "NETWORK", "网络异常，请检查网络后重试", false},
         {"401", Mode::reply, "HTTP/1.1 401 Unauthorized\r\nContent-Length: 0\r\n\r\n", "UNAUTHORIZED",
@@ -45,8 +46,8 @@ TEST(FaultProxy, EveryFaultKeepsTheQueuedEditsUntilOneFlushDeliversThem) {
          "请求失败(200)", false},
     };
     testing::TempFolder serviceFolder;
-    ServiceProcess service({"--sms", "console", "--sms-resend-seconds", "0", "--backup-dir", "off", "--database",
-                            "sqlite:" + serviceFolder.file("service.sqlite3").string()});
+    ServiceProcess service({"--sms", "console", "--sms-resend-seconds", "0", "--backup-dir", "off",
+                            "--database", "sqlite:" + serviceFolder.file("service.sqlite3").string()});
     boost::asio::io_context io;
     FaultProxy proxy(io, service.port());
     int row = 0;
@@ -66,8 +67,9 @@ TEST(FaultProxy, EveryFaultKeepsTheQueuedEditsUntilOneFlushDeliversThem) {
         ASSERT_TRUE(d.state.applyParams(params));
         ASSERT_TRUE(d.state.applyWorkLog({2026, 3, 2}, 61));
         ASSERT_TRUE(d.state.applyWorkLog({2026, 3, 3}, 92));
-        ASSERT_TRUE(d.store->set(storageKeys.wishlist,
-                                 Json::array({{{"id", clientId}, {"name", "伞"}, {"price", 30}, {"done", false}}})));
+        ASSERT_TRUE(
+            d.store->set(storageKeys.wishlist,
+                         Json::array({{{"id", clientId}, {"name", "伞"}, {"price", 30}, {"done", false}}})));
         d.sync.queueWishCreate("伞", 30, clientId);
         d.sync.queueWishUpdate(Json(clientId), Json{{"done", true}});
         d.run(d.sync.flushOutbox());
@@ -108,7 +110,8 @@ TEST(RealTransport, PlainHttpToAHostThatIsNotLoopbackIsRefused) {
     TokenStore tokens(*store);
     boost::asio::io_context io;
     ServiceClient client(io.get_executor(),
-                         makeBeastTransport(io.get_executor(), "http://example.com", serviceTimeLimit), tokens);
+                         makeBeastTransport(io.get_executor(), "http://example.com", serviceTimeLimit),
+                         tokens);
     const ServiceResult result = testing::runToEnd(io, client.me());
     EXPECT_TRUE(result.hasCode(serviceCodes.network));
 }
