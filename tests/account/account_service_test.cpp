@@ -230,6 +230,7 @@ TEST_F(AccountServiceTest, AWishMadeOfflineIsCreatedBeforeItsUpdate) {
     const Json wishes = a->store->get(storageKeys.wishlist);
     ASSERT_EQ(wishes.size(), 1u);
     EXPECT_TRUE(wishes[0]["id"].is_number());
+    EXPECT_EQ(a->store->get("wish_ids:" + currentOwner(*a->store))["wish_1_abc"], wishes[0]["id"]);
     EXPECT_EQ(a->sync.wishSyncVersion().get(), versionBefore + 2);
 
     auto b = device();
