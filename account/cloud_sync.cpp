@@ -11,6 +11,7 @@
 #include <boost/asio/use_awaitable.hpp>
 
 #include <cstdio>
+#include <set>
 
 namespace wt {
 
@@ -88,8 +89,8 @@ Json CloudSync::settingsPayload(Json settings) const {
     payload["settings"] = std::move(settings);
     Json base = nullptr;
     if (!owner.empty()) {
-        for (const auto& entry : SyncOutbox(m_store, m_clock, owner).entries())
-            if (entry.key == "settings") base = member(entry.payload, "baseRevision");
+        if (const auto pending = SyncOutbox(m_store, m_clock, owner).find("settings"))
+            base = member(pending->payload, "baseRevision");
         if (base.is_null()) base = m_store.get(perAccount(perAccountPrefixes.settingsRevision, owner));
     }
     if (!base.is_null()) payload["baseRevision"] = std::move(base);
@@ -104,9 +105,15 @@ Json CloudSync::workDayPayload(const std::string& date, Json minutes, Json billi
     if (!modifiedAt.is_number()) modifiedAt = member(local, "updatedAt");
     if (!modifiedAt.is_number()) modifiedAt = static_cast<double>(m_clock.nowMs());
     Json base = nullptr;
-    if (!owner.empty())
-        for (const auto& entry : SyncOutbox(m_store, m_clock, owner).entries())
-            if (entry.key == key) base = member(entry.payload, "baseRevision");
+    if (!owner.empty()) {
+        if (const auto pending = SyncOutbox(m_store, m_clock, owner).find(key))
+            base = member(pending->payload, "baseRevision");
+        // A day delivered by the pass under way: its new revision is not in the work log yet.
+        if (const auto stamps = m_dayStamps.find(owner); base.is_null() && stamps != m_dayStamps.end())
+            if (const auto stamp = stamps->second.find(date);
+                stamp != stamps->second.end() && stamp->second.revision)
+                base = *stamp->second.revision;
+    }
     if (base.is_null()) base = member(local, "revision");
     if (base.is_null()) base = "none";
     Json payload = Json::object();
@@ -147,17 +154,13 @@ asio::awaitable<SyncResult> CloudSync::queueWrite(std::string key, Json payload)
     co_return okWith(nullptr);
 }
 
-// Rebasing rewrites the whole stored list; it is needed only when a newer write of the item waits.
 bool CloudSync::hasNewer(const std::string& owner, const OutboxEntry& sent) const {
-    for (const auto& entry : SyncOutbox(m_store, m_clock, owner).entries())
-        if (entry.key == sent.key && entry.revision != sent.revision) return true;
-    return false;
+    const auto pending = SyncOutbox(m_store, m_clock, owner).find(sent.key);
+    return pending && pending->revision != sent.revision;
 }
 
 bool CloudSync::hasPending(const std::string& owner, std::string_view key) const {
-    for (const auto& entry : SyncOutbox(m_store, m_clock, owner).entries())
-        if (entry.key == key) return true;
-    return false;
+    return SyncOutbox(m_store, m_clock, owner).find(key).has_value();
 }
 
 asio::awaitable<void> CloudSync::flushOutbox() {
@@ -170,6 +173,7 @@ asio::awaitable<void> CloudSync::flushOutbox() {
         const SyncOutbox outbox(m_store, m_clock, owner);
         SyncOutbox::Send send = [this, owner](const OutboxEntry& entry) { return pushEntry(owner, entry); };
         co_await outbox.flush(std::move(send));
+        writeDayStamps(owner);
     };
     co_await pass->run(std::move(task));
 }
@@ -275,9 +279,8 @@ asio::awaitable<Result<Delivery>> CloudSync::pushEntry(std::string owner, Outbox
 bool CloudSync::applyWriteResponse(const std::string& owner, const OutboxEntry& sent,
                                    const ServiceResult& answer) {
     if (currentOwner(m_store) != owner) return false;
-    bool latest = false;
-    for (const auto& entry : SyncOutbox(m_store, m_clock, owner).entries())
-        if (entry.key == sent.key && entry.revision == sent.revision) latest = true;
+    const auto pending = SyncOutbox(m_store, m_clock, owner).find(sent.key);
+    const bool latest = pending && pending->revision == sent.revision;
     const bool notApplied = answer.applied == false;
     if (sent.key == "settings") {
         if (answer.revision)
@@ -291,31 +294,58 @@ bool CloudSync::applyWriteResponse(const std::string& owner, const OutboxEntry& 
     }
     if (!startsWith(sent.key, "work:")) return false;
     const std::string date = sent.key.substr(5);
-    Json log = m_store.get(storageKeys.workLog);
+    if (!(latest && notApplied && !answer.data.is_null())) {
+        auto& stamp = m_dayStamps[owner][date];
+        stamp.revision = answer.revision;
+        stamp.modifiedAt = latest ? answer.modifiedAt : std::nullopt;
+        return false;
+    }
+    Json log = m_store.getForUpdate(storageKeys.workLog);
     if (!log.is_object()) log = Json::object();
-    bool replaced = false;
-    if (latest && notApplied && !answer.data.is_null()) {
-        Json entry = Json::object();
-        entry["updatedAt"] = answer.modifiedAt ? *answer.modifiedAt : static_cast<double>(m_clock.nowMs());
-        entry["minutes"] = member(answer.data, "minutes");
-        entry["billing"] = member(answer.data, "billing");
-        entry["revision"] = answer.revision.value_or(nullptr);
-        entry["modifiedAt"] = answer.modifiedAt ? Json(*answer.modifiedAt) : Json(nullptr);
-        log[date] = std::move(entry);
-        replaced = true;
-    } else if (log.contains(date) && log[date].is_object()) {
-        if (answer.revision) log[date]["revision"] = *answer.revision;
-        if (latest && answer.modifiedAt) log[date]["modifiedAt"] = *answer.modifiedAt;
+    Json entry = Json::object();
+    entry["updatedAt"] = answer.modifiedAt ? *answer.modifiedAt : static_cast<double>(m_clock.nowMs());
+    entry["minutes"] = member(answer.data, "minutes");
+    entry["billing"] = member(answer.data, "billing");
+    entry["revision"] = answer.revision.value_or(nullptr);
+    entry["modifiedAt"] = answer.modifiedAt ? Json(*answer.modifiedAt) : Json(nullptr);
+    log[date] = std::move(entry);
+    (void)m_store.set(storageKeys.workLog, std::move(log));
+    m_dayStamps[owner].erase(date);
+    std::set<std::string> dates{date};
+    removeWorkConflicts(owner, dates);
+    return true;
+}
+
+void CloudSync::writeDayStamps(const std::string& owner) {
+    const auto found = m_dayStamps.find(owner);
+    if (found == m_dayStamps.end()) return;
+    const std::map<std::string, DayStamp> stamps = std::move(found->second);
+    m_dayStamps.erase(found);
+    if (stamps.empty() || currentOwner(m_store) != owner) return;
+    Json log = m_store.getForUpdate(storageKeys.workLog);
+    if (!log.is_object()) log = Json::object();
+    const SyncOutbox outbox(m_store, m_clock, owner);
+    std::set<std::string> dates;
+    for (const auto& [date, stamp] : stamps) {
+        dates.insert(date);
+        const auto day = log.find(date);
+        if (day == log.end() || !day->is_object()) continue;
+        if (stamp.revision) (*day)["revision"] = *stamp.revision;
+        // A change of the day queued since the answer keeps its own modification time.
+        if (stamp.modifiedAt && !outbox.find("work:" + date)) (*day)["modifiedAt"] = *stamp.modifiedAt;
     }
     (void)m_store.set(storageKeys.workLog, std::move(log));
+    removeWorkConflicts(owner, dates);
+}
+
+void CloudSync::removeWorkConflicts(const std::string& owner, const std::set<std::string>& dates) {
     const std::string conflictsKey = perAccount(perAccountPrefixes.workConflicts, owner);
-    Json conflicts = m_store.get(conflictsKey);
+    const Json conflicts = m_store.get(conflictsKey);
+    if (!conflicts.is_array()) return;
     Json kept = Json::array();
-    if (conflicts.is_array())
-        for (auto& item : conflicts)
-            if (!(item.is_string() && item.get<std::string>() == date)) kept.push_back(std::move(item));
-    (void)m_store.set(conflictsKey, std::move(kept));
-    return replaced;
+    for (const auto& item : conflicts)
+        if (!(item.is_string() && dates.contains(item.get<std::string>()))) kept.push_back(item);
+    if (kept.size() != conflicts.size()) (void)m_store.set(conflictsKey, std::move(kept));
 }
 
 void CloudSync::publishCloudState() {
@@ -371,7 +401,7 @@ asio::awaitable<bool> CloudSync::mergeAccount(std::string uid) {
     const bool fromOther = !previous.empty() && previous != uid;
     if (auto switched = switchOwner(m_store, uid); !switched) co_return false;
     co_await flushOutbox();
-    const auto outboxEmpty = [&] { return SyncOutbox(m_store, m_clock, uid).entries().empty(); };
+    const auto outboxEmpty = [&] { return SyncOutbox(m_store, m_clock, uid).empty(); };
     if (currentOwner(m_store) != uid || !outboxEmpty()) co_return false;
 
     const LocalDateTime now = m_clock.localNow();

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace wt {
@@ -87,6 +88,10 @@ class CloudSync final : public CloudHandoff {
     Json workDayPayload(const std::string& date, Json minutes, Json billing) const;
     boost::asio::awaitable<Result<Delivery>> pushEntry(std::string owner, OutboxEntry entry);
     bool applyWriteResponse(const std::string& owner, const OutboxEntry& sent, const ServiceResult& answer);
+    // Writes the stamps the pass's delivered work days received into the work log, in one write.
+    void writeDayStamps(const std::string& owner);
+    // Removes the dates from the owner's `work_conflicts` list, when it holds any of them.
+    void removeWorkConflicts(const std::string& owner, const std::set<std::string>& dates);
     bool hasPending(const std::string& owner, std::string_view key) const;
     bool hasNewer(const std::string& owner, const OutboxEntry& sent) const;
     std::string changeSnapshot() const;
@@ -99,6 +104,15 @@ class CloudSync final : public CloudHandoff {
     Observable<std::string> m_syncStatus;
     Observable<double> m_wishSyncVersion{0.0};
     std::map<std::string, std::unique_ptr<SingleFlight<void>>> m_passes;
+    // What the service answered for each work day a pass delivered without replacing it, by owner
+    // and date: written into the work log once when the pass ends, not once per day. A crash before
+    // that leaves a day's stored revision behind the service's; its next write then carries the
+    // older base, and the service's newer-change rule still decides.
+    struct DayStamp {
+        std::optional<Json> revision;
+        std::optional<double> modifiedAt; // only when no newer change of the day was queued
+    };
+    std::map<std::string, std::map<std::string, DayStamp>> m_dayStamps;
     OwnedTasks m_tasks; // last: its tasks reach the members above until it cancels them
 };
 

@@ -3,6 +3,7 @@
 #include "account/cloud_sync.hpp"
 #include "store/local_store.hpp"
 #include "store/storage_keys.hpp"
+#include "store/sync_outbox.hpp"
 
 namespace wt {
 
@@ -25,9 +26,9 @@ Json buildLocalExport(const LocalStore& store) {
     local["wishlist"] = storedOr(store, storageKeys.wishlist, Json::array());
     local["recovery"] = store.get(storageKeys.recoveryBackup);
     local["manualWorkHistory"] = storedOr(store, storageKeys.manualWorkHistory, Json::object());
-    const Json outbox =
-        store.get(std::string(perAccountPrefixes.syncOutbox) + (owner.empty() ? "guest" : owner));
-    local["pendingOperations"] = outbox.is_array() ? outbox : Json::array();
+    Json pending = Json::array();
+    for (const auto& entry : outboxEntries(store, owner)) pending.push_back(toJson(entry));
+    local["pendingOperations"] = std::move(pending);
     local["settingsConflictBackup"] =
         owner.empty() ? Json(nullptr)
                       : store.get(std::string(perAccountPrefixes.settingsConflictBackup) + owner);

@@ -3,6 +3,7 @@
 #include "base/json.hpp"
 #include "store/local_store.hpp"
 #include "store/storage_keys.hpp"
+#include "store/sync_outbox.hpp"
 
 namespace wt {
 
@@ -58,7 +59,7 @@ Result<Ok> purgeAccountData(LocalStore& store, std::string_view accountId) {
         if (ownsLiveRecords(store, accountId)) TRY(switchOwner(store, {}));
         for (const auto prefix : perAccountKeyPrefixes)
             TRY(store.remove(std::string(prefix) + std::string(accountId)));
-        return Ok{};
+        return removeOutbox(store, accountId);
     });
 }
 

@@ -24,9 +24,8 @@ bool ownsLiveRecords(const LocalStore& store, std::string_view ownerId);
 // is. All or nothing: when a write fails, its error is the answer and nothing has changed.
 Result<Ok> switchOwner(LocalStore& store, std::string_view targetId);
 
-// Removes the archive and the per-account keys of `accountId`, first handing the live records back
-// to the guest when the account owns them. The empty id does nothing. All or nothing, like
-// switchOwner.
+// Removes the archive, the per-account keys and the outbox of `accountId`, first handing the live records
+// back to the guest when the account owns them. The empty id does nothing. All or nothing, like switchOwner.
 Result<Ok> purgeAccountData(LocalStore& store, std::string_view accountId);
 
 } // namespace wt

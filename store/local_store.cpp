@@ -16,8 +16,28 @@ namespace wt {
 
 namespace {
 
-constexpr std::array<std::string_view, 1> schemaSteps = {
+constexpr std::array<std::string_view, 2> schemaSteps = {
     "CREATE TABLE entries (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);",
+    // The outboxes move out of their one JSON list per owner (`sync_outbox:<owner>`) into one row
+    // per write, in their order, so that sending a write no longer rewrites the whole list.
+    // Elements without a text key could never be sent and are left behind.
+    R"(CREATE TABLE outbox (
+  position INTEGER PRIMARY KEY,
+  owner TEXT NOT NULL,
+  key TEXT NOT NULL,
+  revision REAL NOT NULL,
+  payload TEXT NOT NULL,
+  UNIQUE (owner, key));
+INSERT OR REPLACE INTO outbox (owner, key, revision, payload)
+SELECT substr(list.key, 13), item.value ->> '$.key',
+  CASE WHEN json_type(item.value, '$.revision') IN ('integer', 'real') THEN item.value ->> '$.revision' ELSE 0 END,
+  COALESCE(item.value -> '$.payload', 'null')
+FROM entries AS list,
+  json_each(CASE WHEN json_valid(list.value) AND json_type(list.value) = 'array' THEN list.value ELSE '[]' END)
+    AS item
+WHERE substr(list.key, 1, 12) = 'sync_outbox:' AND json_type(item.value, '$.key') = 'text'
+ORDER BY list.key, item.key;
+DELETE FROM entries WHERE substr(key, 1, 12) = 'sync_outbox:';)",
 };
 
 // Makes the folder (owner only) and an empty file (owner only) when missing; SQLite gives its

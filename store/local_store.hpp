@@ -66,6 +66,10 @@ class LocalStore {
     // SQLite's integrity check of the file: "ok" when sound.
     std::string integrityCheck() const;
 
+    // The connection, for the store's tables beside the key-value one (the outbox's). Its writes
+    // join a change under way in runAtomically.
+    sql::Database& database() const { return *m_database; }
+
   private:
     explicit LocalStore(std::unique_ptr<sql::Database> database) : m_database(std::move(database)) {}
 

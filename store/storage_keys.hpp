@@ -19,11 +19,10 @@ inline constexpr struct StorageKeys {
     std::string_view token = "wagetick_token";
 } storageKeys{};
 
-// Followed by an account id (or, for the archive and the outbox, `guest`), these name the keys an
-// account keeps beside its archive; they are removed together when the account is deleted.
+// Followed by an account id (or, for the archive, `guest`), these name the keys an account keeps
+// beside its archive; they are removed together, with its outbox, when the account is deleted.
 inline constexpr struct PerAccountPrefixes {
     std::string_view accountArchive = "account_archive:";
-    std::string_view syncOutbox = "sync_outbox:";
     std::string_view settingsRevision = "settings_revision:";
     std::string_view syncStatus = "sync_status:";
     std::string_view settingsConflictBackup = "settings_conflict_backup:";
@@ -39,11 +38,14 @@ inline constexpr std::array<std::string_view, 6> archivedKeys = {
 };
 
 // Every per-account prefix, for removing an account's keys together.
-inline constexpr std::array<std::string_view, 8> perAccountKeyPrefixes = {
-    perAccountPrefixes.accountArchive,         perAccountPrefixes.syncOutbox,
-    perAccountPrefixes.settingsRevision,       perAccountPrefixes.syncStatus,
-    perAccountPrefixes.settingsConflictBackup, perAccountPrefixes.wishIds,
-    perAccountPrefixes.workConflicts,          perAccountPrefixes.workConflictBackup,
+inline constexpr std::array<std::string_view, 7> perAccountKeyPrefixes = {
+    perAccountPrefixes.accountArchive,
+    perAccountPrefixes.settingsRevision,
+    perAccountPrefixes.syncStatus,
+    perAccountPrefixes.settingsConflictBackup,
+    perAccountPrefixes.wishIds,
+    perAccountPrefixes.workConflicts,
+    perAccountPrefixes.workConflictBackup,
 };
 
 } // namespace wt

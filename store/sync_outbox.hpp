@@ -1,8 +1,9 @@
 #pragma once
-// The queue of writes waiting for the account service, one list per owner under
-// `sync_outbox:<owner>` (`guest` for the empty owner), oldest first, at most one pending write per
-// item key. Holds no state of its own: every operation reads and writes the stored list afresh, so
-// any number of SyncOutbox values over one store agree. Core thread only.
+// The queue of writes waiting for the account service, one list per owner (`guest` for the empty
+// owner), oldest first, at most one pending write per item key. The list is stored as one row per
+// write in the local store's `outbox` table, so queueing, sending or rebasing one write costs the
+// same however long the list is. Holds no state of its own: every operation reads and writes the
+// stored rows afresh, so any number of SyncOutbox values over one store agree. Core thread only.
 
 #include "base/clock.hpp"
 #include "base/json.hpp"
@@ -57,12 +58,12 @@ class SyncOutbox {
 
     SyncOutbox(LocalStore& store, const Clock& clock, std::string ownerId);
 
-    // The stored key of this owner's list.
-    std::string storageKey() const;
-
-    // The stored list; empty when nothing is stored or the value is not a list. Elements that are
-    // not entries read with an empty key, revision 0 and a null payload.
+    // The stored list, oldest first; empty when nothing is stored or it cannot be read. A payload
+    // whose stored text cannot be decoded reads as null.
     std::vector<OutboxEntry> entries() const;
+    // The pending write of `key`, if any.
+    std::optional<OutboxEntry> find(std::string_view key) const;
+    bool empty() const;
 
     // Queues a write at the end, replacing a pending write of the same key. A write the store
     // refuses answers its error; the list then stays as it was.
@@ -82,11 +83,14 @@ class SyncOutbox {
     boost::asio::awaitable<FlushReport> flush(Send send) const;
 
   private:
-    Json storedList() const;
-
     LocalStore* m_store;
     const Clock* m_clock;
     std::string m_ownerId;
 };
+
+// The stored list of an owner, as SyncOutbox::entries reads it, for a reader that queues nothing.
+std::vector<OutboxEntry> outboxEntries(const LocalStore& store, std::string_view ownerId);
+// Removes an owner's whole list (the account is deleted). Fails like a store write.
+Result<Ok> removeOutbox(LocalStore& store, std::string_view ownerId);
 
 } // namespace wt

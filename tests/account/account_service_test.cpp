@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace wt {
 namespace {
 
@@ -228,6 +230,7 @@ TEST_F(AccountServiceTest, AWishMadeOfflineIsCreatedBeforeItsUpdate) {
     const Json wishes = a->store->get(storageKeys.wishlist);
     ASSERT_EQ(wishes.size(), 1u);
     EXPECT_TRUE(wishes[0]["id"].is_number());
+    EXPECT_EQ(a->store->get("wish_ids:" + currentOwner(*a->store))["wish_1_abc"], wishes[0]["id"]);
     EXPECT_EQ(a->sync.wishSyncVersion().get(), versionBefore + 2);
 
     auto b = device();
@@ -238,11 +241,58 @@ TEST_F(AccountServiceTest, AWishMadeOfflineIsCreatedBeforeItsUpdate) {
     EXPECT_EQ(cloud[0]["done"], true);
 }
 
+// A process that ends after the service took a write but before the write left the outbox sends it
+// again at the next start: the same write, with the same revision and modification time.
+TEST_F(AccountServiceTest, AWriteSentAgainAfterACrashChangesNothing) {
+    auto a = device();
+    a->signIn("13800000010");
+    SalaryParams params = a->state.params().get();
+    params.monthlySalary = 8800;
+    ASSERT_TRUE(a->store->set(storageKeys.wishlist,
+                              Json::parse(R"([{"id":"wish_2_x","name":"书","price":50,"done":false}])")));
+    ASSERT_TRUE(a->state.applyParams(params));
+    ASSERT_TRUE(a->state.applyWorkLog({2026, 3, 3}, 120));
+    a->sync.queueWishCreate("书", 50, "wish_2_x");
+    const std::string owner = currentOwner(*a->store);
+    SyncOutbox outbox(*a->store, a->clock, owner);
+    const std::vector<OutboxEntry> sent = outbox.entries();
+    a->run(a->sync.flushOutbox());
+    ASSERT_EQ(a->pending(), 0u);
+    const auto keys = {"salary_params", "work_log", "wishlist", "settings_revision:", "wish_ids:"};
+    std::map<std::string, std::string> after;
+    const auto stored = [&](std::string key) { return a->raw(key.back() == ':' ? key + owner : key); };
+    for (const std::string key : keys) after[key] = stored(key);
+    ASSERT_EQ(sent.size(), 3u);
+    ASSERT_TRUE(a->store->get(storageKeys.workLog)["2026-03-03"].contains("revision"));
+
+    for (const OutboxEntry& entry : sent) {
+        auto restore =
+            std::move(a->store->database().prepare(
+                          "INSERT INTO outbox (owner, key, revision, payload) VALUES (?1, ?2, ?3, ?4)"))
+                .value();
+        restore.bindText(1, owner);
+        restore.bindText(2, entry.key);
+        restore.bindDouble(3, entry.revision);
+        restore.bindText(4, toJsonText(entry.payload));
+        ASSERT_TRUE(restore.run());
+    }
+    a->run(a->sync.flushOutbox());
+    EXPECT_EQ(a->pending(), 0u);
+    EXPECT_EQ(a->sync.syncStatus().get(), syncedStatus);
+    for (const std::string key : keys) EXPECT_EQ(stored(key), after[key]) << key;
+
+    auto b = device();
+    b->signIn("13800000010");
+    EXPECT_EQ(b->state.params().get().monthlySalary, 8800);
+    EXPECT_EQ(minutesOf(*b, "2026-03-03"), 120);
+    EXPECT_EQ(b->store->get(storageKeys.wishlist).size(), 1u) << "one wish, not two";
+}
+
 TEST_F(AccountServiceTest, TheGuestQueuesNothing) {
     auto d = device();
     const SyncResult result = d->run(d->sync.queueSettingsRecord(toJson(SalaryParams{})));
     EXPECT_TRUE(result.signedOut);
-    EXPECT_EQ(d->raw("sync_outbox:guest"), "(absent)");
+    EXPECT_TRUE(outboxEntries(*d->store, "").empty());
 }
 
 TEST_F(AccountServiceTest, ExportAsTheGuestCarriesTheRefusalAndAnEmptyLocalPart) {

@@ -73,6 +73,35 @@ TEST_F(CloudSyncTest, AChangeMadeWhileTheAnswerWasAwaitedStaysQueuedOnTheNewBase
     EXPECT_EQ(pending[0].payload["baseRevision"], 9);
 }
 
+TEST_F(CloudSyncTest, DaysTakenInAPassKeepTheServicesStampsAndAnEditMeanwhileIsBasedOnThem) {
+    ASSERT_TRUE(m_state.applyWorkLog({2026, 3, 2}, 10));
+    ASSERT_TRUE(m_state.applyWorkLog({2026, 3, 3}, 20));
+    ASSERT_TRUE(m_store->set("work_conflicts:42", Json::array({"2026-03-02", "2026-02-27"})));
+    const double editedAt = static_cast<double>(m_clock.nowMs()) + 1000;
+    m_transport->script = {
+        {Kind::answer, 200, R"({"code":"OK","applied":true,"revision":7,"modifiedAt":6000})"},
+        {Kind::answer, 200, R"({"code":"OK","applied":true,"revision":8,"modifiedAt":6001})",
+         [this] {
+             // The 2nd was taken a moment ago; the user changes it again before the pass ends.
+             m_clock.advance(1000);
+             ASSERT_TRUE(m_state.applyWorkLog({2026, 3, 2}, 15));
+         }},
+        {Kind::fail}};
+    run(m_sync.flushOutbox());
+
+    const Json log = m_store->get(storageKeys.workLog);
+    EXPECT_EQ(log["2026-03-02"]["revision"], 7);
+    EXPECT_EQ(log["2026-03-02"]["modifiedAt"], editedAt) << "the newer change keeps its own time";
+    EXPECT_EQ(log["2026-03-02"]["minutes"], 15);
+    EXPECT_EQ(log["2026-03-03"]["revision"], 8);
+    EXPECT_EQ(log["2026-03-03"]["modifiedAt"], 6001);
+    EXPECT_EQ(m_store->get("work_conflicts:42"), Json::array({"2026-02-27"}));
+    const auto pending = outbox();
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending[0].payload["minutes"], 15);
+    EXPECT_EQ(pending[0].payload["baseRevision"], 7) << "based on the revision the service just gave";
+}
+
 TEST_F(CloudSyncTest, SettingsRefusedWithoutACopyFallBackToTheDefaults) {
     SalaryParams params;
     params.monthlySalary = 8000;

@@ -17,9 +17,11 @@ namespace wt::testing {
 
 class Device {
   public:
-    Device(boost::asio::io_context& io, const std::string& origin, std::int64_t nowMs)
+    // `limit` is the client's time limit for one request.
+    Device(boost::asio::io_context& io, const std::string& origin, std::int64_t nowMs,
+           std::chrono::milliseconds limit = serviceTimeLimit)
         : m_io(io), clock(nowMs),
-          client(io.get_executor(), makeBeastTransport(io.get_executor(), origin, serviceTimeLimit), tokens),
+          client(io.get_executor(), makeBeastTransport(io.get_executor(), origin, limit), tokens, limit),
           sync(io.get_executor(), *store, clock, client), state(*store, clock, sync),
           session(io.get_executor(), *store, clock, client, sync, state, prompts()) {
         sync.attach(state);

@@ -3,6 +3,7 @@
 #include "sql/database.hpp"
 #include "store/local_store.hpp"
 #include "store/storage_keys.hpp"
+#include "store/sync_outbox.hpp"
 #include "tests/support/temp_folder.hpp"
 
 #include <gtest/gtest.h>
@@ -132,11 +133,12 @@ TEST_F(AccountArchivesTest, OwnerIdsAreComparedAsText) {
 TEST_F(AccountArchivesTest, SwitchingFromOneAccountToAnotherKeepsTheFirstOnesRecordsAndOutbox) {
     EXPECT_TRUE(switchOwner(*m_store, "a").hasValue());
     put("salary_params", R"({"payDay":3})");
-    put("sync_outbox:a", R"([{"key":"settings","revision":1,"payload":{}}])");
+    PinnedClock clock{1};
+    EXPECT_TRUE(SyncOutbox(*m_store, clock, "a").put("settings", Json::object()).hasValue());
     EXPECT_TRUE(switchOwner(*m_store, "b").hasValue());
     EXPECT_EQ(raw("salary_params"), "(absent)");
     EXPECT_EQ(m_store->get("account_archive:a")["salary_params"], *parseJson(R"({"payDay":3})"));
-    EXPECT_EQ(raw("sync_outbox:a"), R"([{"key":"settings","revision":1,"payload":{}}])");
+    EXPECT_EQ(outboxEntries(*m_store, "a"), (std::vector<OutboxEntry>{{"settings", 1, Json::object()}}));
 }
 
 TEST_F(AccountArchivesTest, PurgeRemovesTheAccountsKeysAndHandsTheRecordsBackToTheGuest) {
@@ -144,14 +146,17 @@ TEST_F(AccountArchivesTest, PurgeRemovesTheAccountsKeysAndHandsTheRecordsBackToT
     EXPECT_TRUE(switchOwner(*m_store, "u1").hasValue());
     put("salary_params", R"({"payDay":20})");
     for (const auto prefix : perAccountKeyPrefixes) put(std::string(prefix) + "u1", "1");
-    put("sync_outbox:u2", "[]");
+    PinnedClock clock{1};
+    for (const char* owner : {"u1", "u2"})
+        EXPECT_TRUE(SyncOutbox(*m_store, clock, owner).put("settings", Json::object()).hasValue());
 
     EXPECT_TRUE(purgeAccountData(*m_store, "u1").hasValue());
     EXPECT_EQ(raw("salary_params"), R"({"payDay":10})");
     EXPECT_EQ(raw("data_owner_uid"), R"("")");
     for (const auto prefix : perAccountKeyPrefixes)
         EXPECT_EQ(raw(std::string(prefix) + "u1"), "(absent)") << prefix;
-    EXPECT_EQ(raw("sync_outbox:u2"), "[]") << "other accounts keep theirs";
+    EXPECT_TRUE(outboxEntries(*m_store, "u1").empty());
+    EXPECT_EQ(outboxEntries(*m_store, "u2").size(), 1u) << "other accounts keep theirs";
 
     const auto before = everything();
     EXPECT_TRUE(purgeAccountData(*m_store, "").hasValue());

@@ -1,4 +1,5 @@
 #include "store/app_state.hpp"
+#include "store/sync_outbox.hpp"
 
 #include "engine/date_key.hpp"
 #include "sql/database.hpp"
@@ -246,8 +247,7 @@ TEST(GuestCloudHandoff, QueuesNothing) {
     AppState state(*store, clock, guest);
     EXPECT_TRUE(state.applyParams(defaultParams()).hasValue());
     EXPECT_TRUE(state.applyWorkLog(today, 60).hasValue());
-    for (const char* key : {"sync_outbox:guest", "sync_outbox:"})
-        EXPECT_FALSE(store->getRaw(key).has_value()) << key;
+    EXPECT_TRUE(outboxEntries(*store, "").empty());
 }
 
 } // namespace

@@ -59,26 +59,76 @@ TEST_F(SyncOutboxTest, AReplacedWriteMovesToTheEndWithItsNewPayload) {
     EXPECT_TRUE(m_outbox.put("work:2026-03-02", {{"minutes", 90}}).hasValue());
     EXPECT_EQ(keys(), (std::vector<std::string>{"settings", "work:2026-03-02"}));
     EXPECT_EQ(m_outbox.entries().back().payload, Json({{"minutes", 90}}));
-    EXPECT_EQ(m_store->getRaw("sync_outbox:u1").value_or(""),
-              R"([{"key":"settings","revision":1772409600000,"payload":{"settings":{}}},)"
-              R"({"key":"work:2026-03-02","revision":1772409600001,"payload":{"minutes":90}}])");
-}
+    EXPECT_EQ(m_outbox.find("work:2026-03-02"), m_outbox.entries().back());
+    EXPECT_FALSE(m_outbox.find("work:2026-03-03").has_value());
 
-TEST_F(SyncOutboxTest, AStoredValueThatIsNoListReadsEmptyAndIsReplaced) {
-    for (const char* stored : {R"({"key":"settings"})", "{broken", "7"}) {
-        SCOPED_TRACE(stored);
-        EXPECT_TRUE(m_store->setRaw("sync_outbox:u1", stored).hasValue());
-        EXPECT_TRUE(m_outbox.entries().empty());
-        EXPECT_TRUE(m_outbox.put("settings", Json::object()).hasValue());
-        EXPECT_EQ(keys(), std::vector<std::string>{"settings"});
-    }
+    const auto reopened = std::move(LocalStore::open(m_folder.file())).value();
+    EXPECT_EQ(outboxEntries(*reopened, "u1"), m_outbox.entries()) << "the order survives a restart";
 }
 
 TEST_F(SyncOutboxTest, OwnersHaveTheirOwnLists) {
     SyncOutbox guest(*m_store, m_clock, "");
-    EXPECT_EQ(guest.storageKey(), "sync_outbox:guest");
+    SyncOutbox other(*m_store, m_clock, "u2");
     EXPECT_TRUE(m_outbox.put("settings", Json::object()).hasValue());
-    EXPECT_TRUE(guest.entries().empty());
+    EXPECT_TRUE(other.put("settings", {{"settings", 2}}).hasValue());
+    EXPECT_TRUE(guest.empty());
+    EXPECT_FALSE(m_outbox.empty());
+    EXPECT_EQ(m_outbox.entries()[0].payload, Json::object());
+    EXPECT_TRUE(removeOutbox(*m_store, "u2").hasValue());
+    EXPECT_TRUE(other.empty());
+    EXPECT_EQ(keys(), std::vector<std::string>{"settings"});
+}
+
+// A data folder written before the outbox had a table of its own: one JSON list per owner in the
+// key-value table, at schema version 1.
+TEST(SyncOutboxMigration, AnOldFoldersListsBecomeRowsInTheirOrder) {
+    testing::TempFolder folder;
+    {
+        auto old = std::move(sql::Database::open(folder.file())).value();
+        constexpr std::string_view versionOne[] = {
+            "CREATE TABLE entries (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);"};
+        ASSERT_TRUE(old->migrate(versionOne).hasValue());
+        const std::pair<const char*, const char*> rows[] = {
+            {"sync_outbox:u1",
+             R"([{"key":"work:2026-03-02","revision":1772409600001,"payload":{"minutes":90,"note":"加班"}},)"
+             R"(7,{"revision":3},{"key":"settings","revision":1772409600000,"payload":{"settings":{"payDay":10}}},)"
+             R"({"key":"wish-delete:5","revision":"x","payload":"odd"}])"},
+            {"sync_outbox:guest", "{broken"},
+            {"sync_outbox:u2", R"({"key":"settings"})"},
+            {"sync_outbox:u3", R"([{"key":"settings","revision":1,"payload":{}}])"},
+            {"salary_params", R"({"payDay":10})"},
+        };
+        for (const auto& [key, value] : rows) {
+            auto insert = std::move(old->prepare("INSERT INTO entries (key, value) VALUES (?1, ?2)")).value();
+            insert.bindText(1, key);
+            insert.bindText(2, value);
+            ASSERT_TRUE(insert.run().hasValue());
+        }
+    }
+    const auto store = std::move(LocalStore::open(folder.file())).value();
+    const struct {
+        const char* owner;
+        std::vector<OutboxEntry> entries;
+    } cases[] = {
+        {"u1",
+         {{"work:2026-03-02", 1772409600001, *parseJson(R"({"minutes":90,"note":"加班"})")},
+          {"settings", 1772409600000, *parseJson(R"({"settings":{"payDay":10}})")},
+          {"wish-delete:5", 0, "odd"}}},
+        {"", {}},
+        {"u2", {}},
+        {"u3", {{"settings", 1, Json::object()}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.owner);
+        EXPECT_EQ(outboxEntries(*store, c.owner), c.entries);
+    }
+    EXPECT_FALSE(store->getRaw("sync_outbox:u1").has_value()) << "the old lists are gone";
+    EXPECT_EQ(store->getRaw("salary_params"), R"({"payDay":10})");
+
+    PinnedClock clock{1'772'409'700'000};
+    SyncOutbox outbox(*store, clock, "u1");
+    EXPECT_TRUE(outbox.put("work:2026-03-02", {{"minutes", 95}}).hasValue());
+    EXPECT_EQ(outbox.entries().back().key, "work:2026-03-02") << "a migrated write is replaced as usual";
 }
 
 TEST_F(SyncOutboxTest, APassStopsAtTheFirstRefusal) {
@@ -92,7 +142,7 @@ TEST_F(SyncOutboxTest, APassStopsAtTheFirstRefusal) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_TRUE(m_store->remove("sync_outbox:u1").hasValue());
+        EXPECT_TRUE(removeOutbox(*m_store, "u1").hasValue());
         EXPECT_TRUE(m_outbox.put("a", Json::object()).hasValue());
         EXPECT_TRUE(m_outbox.put("b", Json::object()).hasValue());
         EXPECT_TRUE(m_outbox.put("c", Json::object()).hasValue());
@@ -141,7 +191,7 @@ TEST_F(SyncOutboxTest, AStoreThatRefusesTheRemovalEndsThePassAndKeepsTheEntry) {
     EXPECT_TRUE(m_outbox.put("b", Json::object()).hasValue());
     {
         auto db = std::move(sql::Database::open(m_folder.file())).value();
-        ASSERT_TRUE(db->execute("CREATE TRIGGER refuse BEFORE UPDATE ON entries BEGIN SELECT RAISE(ABORT, "
+        ASSERT_TRUE(db->execute("CREATE TRIGGER refuse BEFORE DELETE ON outbox BEGIN SELECT RAISE(ABORT, "
                                 "'disk I/O error'); END")
                         .hasValue());
     }
