@@ -7,7 +7,8 @@
 # same data folder the desktop then opens.
 #
 # usage: bench/idle_sync_bench.sh [SECONDS]     (default 180; builds wagetick and the service in
-#        build/release, whose service origin it sets to http://127.0.0.1:18787)
+#        build/bench-idle-sync, a release build of its own whose service origin is
+#        http://127.0.0.1:18787, so build/release keeps the build's real origin)
 set -euo pipefail
 # On a session bus of its own: wagetick is single-instance.
 if [[ "${WAGETICK_BENCH_BUS:-}" != "own" ]]; then
@@ -17,13 +18,13 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-180}
 port=18787
 origin=http://127.0.0.1:$port
-build=$top/build/release
+build=$top/build/bench-idle-sync
 
 say() { echo "bench: $*" >&2; }
 
 say "building wagetick and wagetick-service (release, service origin $origin)"
-cmake --preset release -DWAGETICK_SERVICE_ORIGIN=$origin >/dev/null
-cmake --build --preset release --target wagetick wagetick-service >&2
+cmake --preset release -B "$build" -DWAGETICK_SERVICE_ORIGIN=$origin >/dev/null
+cmake --build "$build" --target wagetick wagetick-service >&2
 app=$build/host/wagetick
 service_bin=$build/service/wagetick-service
 
