@@ -193,7 +193,7 @@ TEST(StatusCommand, RefusesWhatItCannotReadWithOneLineAndItsExitStatus) {
          [&](const std::filesystem::path& file) {
              sqlite(file, "CREATE TABLE entries (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);"
                           "CREATE TABLE schema_version (version INTEGER NOT NULL);"
-                          "INSERT INTO schema_version VALUES (2);");
+                          "INSERT INTO schema_version VALUES (1000);");
          },
          statusExitUnreadable},
     };
