@@ -124,10 +124,17 @@ describe('clock page', () => {
 
   it('stops the clock while the desktop reports the window hidden and catches up when shown', async () => {
     await withPage(browser.context, server.url, async (page) => {
+      // A tick sent just before the window was hidden may still be on its way; its answer belongs
+      // to the old instant, so the clock moves only once no call is left unanswered.
+      const unanswered = new Set();
+      page.on('request', (request) => { if (request.url().endsWith('/rpc')) unanswered.add(request); });
+      for (const settled of ['requestfinished', 'requestfailed']) page.on(settled, (request) => unanswered.delete(request));
       await readsText(page, 'live-amount', '93.750');
       const report = (visible) =>
         page.evaluate((v) => window.dispatchEvent(new CustomEvent('wagetick:window-visibility', { detail: { visible: v } })), visible);
       await report(false);
+      while (unanswered.size > 0) await page.waitForTimeout(20);
+      await page.waitForTimeout(100);
       await server.call('test.setClock', { now: at(wednesday, 10, 40) });
       await page.waitForTimeout(1500);
       await readsText(page, 'live-amount', '93.750');
