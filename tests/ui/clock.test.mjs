@@ -1,27 +1,13 @@
 // The clock page and its sheets in Chromium against browser mode with a pinned clock (Beijing time).
-import { after, before, beforeEach, describe, it } from 'node:test';
+import { beforeEach, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
-import { startServer } from './serve.mjs';
-import { launchChromium, screensFolder, withPage } from './chromium.mjs';
+import { screensFolder, withPage } from './chromium.mjs';
+import { at, browser, server } from './suite.mjs';
 
 const screens = screensFolder();
-const at = (date, h, m) => Date.parse(`${date}T${String(h).padStart(2, '0')}:${String(m).padStart(2, '0')}:00+08:00`);
 // 2025-03-12 is an ordinary Wednesday, 2025-03-15 a Saturday.
 const wednesday = '2025-03-12';
-
-let server;
-let browser;
-
-before(async () => {
-  server = await startServer(process.env.WAGETICK);
-  browser = await launchChromium();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
 
 // Every test starts from the defaults with a salary of 10875 a month: 62.5 an hour, 480 minutes a day.
 async function setParams(changes = {}) {

@@ -1,30 +1,16 @@
 // The settings, ledger, overview and wishlist pages in Chromium against browser mode with a pinned
 // clock. Every stored value is read back through the core.
-import { after, before, beforeEach, describe, it } from 'node:test';
+import { beforeEach, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
-import { startServer } from './serve.mjs';
-import { launchChromium, screensFolder, withPage } from './chromium.mjs';
+import { screensFolder, withPage } from './chromium.mjs';
+import { at, browser, server } from './suite.mjs';
 
 const screens = screensFolder();
 
-// Beijing time, as the server runs. 2025-03-12 is an ordinary Wednesday; 2025-10-01 is National Day.
-const at = (date, h, m) => Date.parse(`${date}T${String(h).padStart(2, '0')}:${String(m).padStart(2, '0')}:00+08:00`);
+// 2025-03-12 is an ordinary Wednesday; 2025-10-01 is National Day.
 const wednesday = at('2025-03-12', 10, 30);
 const nationalDay = at('2025-10-01', 10, 30);
-
-let server;
-let browser;
-
-before(async () => {
-  server = await startServer(process.env.WAGETICK);
-  browser = await launchChromium();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
 
 beforeEach(async () => {
   await server.call('params.reset');

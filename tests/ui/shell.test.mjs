@@ -1,21 +1,8 @@
 // The five-tab shell in Chromium against browser mode.
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { startServer } from './serve.mjs';
-import { launchChromium, withPage } from './chromium.mjs';
-
-let server;
-let browser;
-
-before(async () => {
-  server = await startServer(process.env.WAGETICK);
-  browser = await launchChromium();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+import { withPage } from './chromium.mjs';
+import { browser, server } from './suite.mjs';
 
 const slideStart = (page) =>
   page.evaluate(() => {
