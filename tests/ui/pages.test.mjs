@@ -106,6 +106,11 @@ describe('settings page', () => {
         } else {
           await until(async () => (await stored())[row.field] === row.value, `${row.field} ${row.value}`);
           assert.deepEqual(dialogs.seen, [], `${row.label} ${row.text}`);
+          // A changed value comes back to the field; the next row types into it only after that.
+          if (before[row.field] !== row.value) {
+            const field = page.getByLabel(row.label, { exact: true });
+            await until(async () => (await field.inputValue()) === String(row.value), `the field showing ${row.value}`);
+          }
         }
       }
     });
